@@ -1,0 +1,78 @@
+#include "exception.h"
+
+namespace NemvoDeveloper {
+
+std::string Exception::ComposeMessage(const std::vector<std::string>& details) const
+{
+    std::string message = GetSummaryText();
+    message += "\r\n";
+    for (size_t i = 0; i < details.size(); ++i) {
+        if (i > 0) {
+            message += "\r\n";
+        }
+        message += details[i];
+    }
+    return message;
+}
+
+std::string InternalException::GetDebugText() const
+{
+    return RkClassName(typeid(*this)) + " : " + fileName_ + "(" + std::to_string(line_) + ")";
+}
+
+std::string InternalException::GetSummaryText() const
+{
+    return "内部エラーが発生しました。";
+}
+
+std::string InternalException::GetMessageText() const
+{
+    return ComposeMessage({std::string("ファイル : ") + fileName_, "行番号 : " + std::to_string(line_)});
+}
+
+std::string FileNotExistException::GetDebugText() const
+{
+    return RkClassName(typeid(*this)) + " : " + GetPath();
+}
+
+std::string FileNotExistException::GetSummaryText() const
+{
+    return "ファイルが存在しません。";
+}
+
+std::string FileNotExistException::GetMessageText() const
+{
+    return ComposeMessage({"ファイル : " + GetPath()});
+}
+
+std::string ProjectFileFormatException::GetDebugText() const
+{
+    return RkClassName(typeid(*this)) + " : " + GetPath() + "(" + key_ + ")";
+}
+
+std::string ProjectFileFormatException::GetSummaryText() const
+{
+    return "プロジェクトファイルの形式にエラーがありました。";
+}
+
+std::string ProjectFileFormatException::GetMessageText() const
+{
+    return ComposeMessage({"ファイル : " + GetPath(), "キー : " + key_});
+}
+
+std::string MakeFileCreateException::GetDebugText() const
+{
+    return RkClassName(typeid(*this)) + " : " + detail_;
+}
+
+std::string MakeFileCreateException::GetSummaryText() const
+{
+    return "メイクファイルの作成に失敗しました。";
+}
+
+std::string MakeFileCreateException::GetMessageText() const
+{
+    return ComposeMessage({detail_});
+}
+
+}  // namespace NemvoDeveloper

@@ -1,0 +1,78 @@
+#pragma once
+// The application's own errors. Besides the debug text each knows a one-line
+// summary and the user message that message boxes show.
+
+#include "rk_exception.h"
+
+#include <string>
+#include <vector>
+
+namespace NemvoDeveloper {
+
+class Exception : public RkException {
+public:
+    virtual std::string GetSummaryText() const = 0;
+    virtual std::string GetMessageText() const = 0;
+
+protected:
+    // The summary, then the detail lines, joined by CR LF.
+    std::string ComposeMessage(const std::vector<std::string>& details) const;
+};
+
+class WithFilePathException {
+public:
+    explicit WithFilePathException(std::string path) : path_(std::move(path)) {}
+    const std::string& GetPath() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class InternalException : public Exception {
+public:
+    InternalException(const char* fileName, int line) : fileName_(fileName), line_(line) {}
+    const char* GetFileName() const { return fileName_; }
+    int GetLine() const { return line_; }
+    std::string GetDebugText() const override;
+    std::string GetSummaryText() const override;
+    std::string GetMessageText() const override;
+
+private:
+    const char* fileName_;
+    int line_;
+};
+
+class FileNotExistException : public Exception, public WithFilePathException {
+public:
+    explicit FileNotExistException(std::string path) : WithFilePathException(std::move(path)) {}
+    std::string GetDebugText() const override;
+    std::string GetSummaryText() const override;
+    std::string GetMessageText() const override;
+};
+
+class ProjectFileFormatException : public Exception, public WithFilePathException {
+public:
+    ProjectFileFormatException(std::string path, std::string key)
+        : WithFilePathException(std::move(path)), key_(std::move(key)) {}
+    const std::string& GetKey() const { return key_; }
+    std::string GetDebugText() const override;
+    std::string GetSummaryText() const override;
+    std::string GetMessageText() const override;
+
+private:
+    std::string key_;
+};
+
+class MakeFileCreateException : public Exception {
+public:
+    explicit MakeFileCreateException(std::string detail) : detail_(std::move(detail)) {}
+    const std::string& GetDetail() const { return detail_; }
+    std::string GetDebugText() const override;
+    std::string GetSummaryText() const override;
+    std::string GetMessageText() const override;
+
+private:
+    std::string detail_;
+};
+
+}  // namespace NemvoDeveloper

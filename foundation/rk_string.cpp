@@ -1,0 +1,86 @@
+#include "rk_string.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+bool ToInt(const std::string& text, int& value, int base)
+{
+    if (text.empty()) {
+        value = 0;
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long converted = std::strtol(text.c_str(), &end, base);
+    value = static_cast<int>(converted);
+    const bool inRange = errno != ERANGE && converted >= INT_MIN && converted <= INT_MAX;
+    return inRange && end == text.c_str() + text.size();
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix)
+{
+    if (suffix.empty()) {
+        return true;
+    }
+    return text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string Trim(std::string_view text, bool left, bool right)
+{
+    constexpr std::string_view blanks = " \t\r\n";
+    if (left) {
+        const size_t first = text.find_first_not_of(blanks);
+        text.remove_prefix(first == std::string_view::npos ? text.size() : first);
+    }
+    if (right) {
+        const size_t last = text.find_last_not_of(blanks);
+        text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+    }
+    return std::string(text);
+}
+
+std::vector<std::string> SplitAtNul(const char* buffer, size_t length)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start < length) {
+        size_t end = start;
+        while (end < length && buffer[end] != '\0') {
+            ++end;
+        }
+        if (end == start) {
+            break;
+        }
+        items.emplace_back(buffer + start, end - start);
+        start = end + 1;
+    }
+    return items;
+}
+
+std::string JoinWithNul(const std::vector<std::string>& items)
+{
+    std::string joined;
+    for (const std::string& item : items) {
+        joined += item;
+        joined += '\0';
+    }
+    joined += '\0';
+    return joined;
+}
+
+std::string RkReplaceSeparators(std::string_view text, char from, char to)
+{
+    std::string result(text);
+    for (size_t i = 0; i < result.size(); i += RkCharLength(result, i)) {
+        if (result[i] == from) {
+            result[i] = to;
+        }
+    }
+    return result;
+}

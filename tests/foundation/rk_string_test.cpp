@@ -1,0 +1,75 @@
+#include "rk_string.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToIntCase {
+    const char* text;
+    int base;
+    bool ok;
+    int value;
+};
+
+TEST(RkStringTest, ToInt)
+{
+    const ToIntCase cases[] = {
+        {"12", 10, true, 12},        {"12a", 10, false, 12},  {"", 10, false, 0},
+        {"99999999999", 10, false, 0}, {"ff", 16, true, 255}, {"-7", 10, true, -7},
+        {"2147483647", 10, true, 2147483647}, {"2147483648", 10, false, 0},
+        {"-2147483648", 10, true, -2147483647 - 1},
+    };
+    for (const ToIntCase& c : cases) {
+        int value = -99;
+        EXPECT_EQ(ToInt(c.text, value, c.base), c.ok) << c.text;
+        if (c.ok || c.value != 0) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(RkStringTest, StartsAndEndsWith)
+{
+    EXPECT_TRUE(StartsWith("abc", ""));
+    EXPECT_TRUE(StartsWith("abc", "ab"));
+    EXPECT_FALSE(StartsWith("ab", "abc"));
+    EXPECT_TRUE(EndsWith("main.c", ".c"));
+    EXPECT_FALSE(EndsWith("main.C", ".c"));
+    EXPECT_FALSE(EndsWith(".c", ".c"));
+    EXPECT_TRUE(EndsWith("x", ""));
+    EXPECT_TRUE(EndsWith("", ""));
+}
+
+TEST(RkStringTest, Trim)
+{
+    EXPECT_EQ(Trim(" \t a b \r\n"), "a b");
+    EXPECT_EQ(Trim("  a  ", true, false), "a  ");
+    EXPECT_EQ(Trim("  a  ", false, true), "  a");
+    EXPECT_EQ(Trim(" \r\n\t "), "");
+}
+
+TEST(RkStringTest, SplitAtNulStopsAtTheFirstEmptyItem)
+{
+    const char buffer[] = {'a', '\0', 'b', '\0', '\0', 'c', '\0'};
+    EXPECT_EQ(SplitAtNul(buffer, sizeof buffer), (std::vector<std::string>{"a", "b"}));
+    const char unterminated[] = {'a', '\0', 'b', 'c'};
+    EXPECT_EQ(SplitAtNul(unterminated, sizeof unterminated), (std::vector<std::string>{"a", "bc"}));
+}
+
+TEST(RkStringTest, JoinWithNulRoundTrips)
+{
+    const std::vector<std::string> items{"a", "bc"};
+    const std::string joined = JoinWithNul(items);
+    EXPECT_EQ(joined, std::string("a\0bc\0\0", 6));
+    EXPECT_EQ(SplitAtNul(joined.data(), joined.size()), items);
+    EXPECT_EQ(JoinWithNul({}), std::string(1, '\0'));
+}
+
+TEST(RkStringTest, ReplaceSeparatorsStepsOverDoubleByteCharacters)
+{
+    // 表 is 0x95 0x5C in CP932: its trail byte must not become '/'.
+    EXPECT_EQ(RkReplaceSeparators("表示\\a\\ソ", '\\', '/'), "表示/a/ソ");
+    EXPECT_EQ(RkReplaceSeparators("a/b/c", '/', '\\'), "a\\b\\c");
+}
+
+}  // namespace
