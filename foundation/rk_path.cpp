@@ -189,8 +189,11 @@ std::string Canonicalize(std::string_view path)
     std::vector<std::string_view> kept;
     for (const std::string_view part : Components(rest)) {
         if (part == "..") {
-            if (!kept.empty()) {
+            // A relative path keeps the ".." that lead out of its folder.
+            if (!kept.empty() && kept.back() != "..") {
                 kept.pop_back();
+            } else if (root.empty()) {
+                kept.push_back(part);
             }
         } else if (part != ".") {
             kept.push_back(part);

@@ -115,6 +115,9 @@ TEST(RkPathTest, Canonicalize)
         {"C:", "C:\\"},
         {"\\a\\..\\b", "\\b"},
         {"a\\..\\b", "b"},
+        {"..\\x.c", "..\\x.c"},
+        {".\\..\\..\\x\\..\\y.c", "..\\..\\y.c"},
+        {".\\src\\main.cpp", "src\\main.cpp"},
         {"C:\\表\\..\\ソ", "C:\\ソ"},
     };
     for (const auto& [path, canonical] : cases) {

@@ -50,9 +50,11 @@ TEST(RkPathWindowsTest, Canonicalize)
         EXPECT_EQ(Canonicalize(path), buffer) << path;
     }
     // Where Windows keeps a final "." segment and turns a relative path into
-    // a rooted one, ours removes the segment and keeps the path relative.
+    // a rooted one, ours removes the segment and keeps the path relative, so
+    // a file above the project folder stays "..\\x.c".
     EXPECT_EQ(Canonicalize("C:\\a\\."), "C:\\a");
     EXPECT_EQ(Canonicalize("a\\..\\b"), "b");
+    EXPECT_EQ(Canonicalize("..\\x.c"), "..\\x.c");
 }
 
 TEST(RkPathWindowsTest, QuoteSpaces)
