@@ -27,6 +27,17 @@ void Remove(const std::string& path);
 std::string CurrentDirectory();
 std::string ModuleFileName();
 
+struct LocalTime {
+    int year;
+    int month;
+    int day;
+    int hour;
+    int minute;
+    int second;
+    int milliseconds;
+};
+LocalTime GetLocalTime();
+
 // The system message text of a Windows error code (see RkGetSystemMessageText).
 std::string GetSystemMessageText(int errorCode);
 

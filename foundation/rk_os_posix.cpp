@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <cerrno>
 #include <climits>
 #include <map>
@@ -200,6 +201,16 @@ std::string ModuleFileName()
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+LocalTime GetLocalTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                     local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 1000000)};
 }
 
 // Our own texts for the error codes the POSIX backend produces.

@@ -143,6 +143,13 @@ std::string ModuleFileName()
     }
 }
 
+LocalTime GetLocalTime()
+{
+    SYSTEMTIME time{};
+    ::GetLocalTime(&time);
+    return LocalTime{time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond, time.wMilliseconds};
+}
+
 std::string GetSystemMessageText(int errorCode)
 {
     constexpr DWORD kBufferBytes = 16384;
