@@ -89,7 +89,7 @@ int Project::OtherFile::GetIconIndex(bool) const
 
 std::string Project::SourceFile::GetObjectPath(const std::string& outputFolderPath) const
 {
-    return outputFolderPath + "\\" + ChangeExtension(GetText(), GetObjectExtension());
+    return JoinPath(outputFolderPath, ChangeExtension(GetText(), GetObjectExtension()));
 }
 
 Project::Project() : root_(this)

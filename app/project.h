@@ -172,6 +172,7 @@ public:
     ProjectElement* GetRootElement() { return &root_; }
     ElementList& GetDirectories() { return directories_; }
     ElementList& GetFiles() { return files_; }
+    const ElementList& GetFiles() const { return files_; }
     StructureList& GetStructures() { return structures_; }
     const StructureList& GetStructures() const { return structures_; }
 

@@ -24,6 +24,9 @@ void WriteFileAtomically(const std::string& path, std::string_view contents);
 
 void Remove(const std::string& path);
 
+// Creates the folder and any missing parents; false when that fails.
+bool CreateDirectories(const std::string& path);
+
 std::string CurrentDirectory();
 std::string ModuleFileName();
 

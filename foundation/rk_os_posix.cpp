@@ -179,6 +179,22 @@ void Remove(const std::string& path)
     }
 }
 
+bool CreateDirectories(const std::string& path)
+{
+    const std::string target = ToPosixPath(path);
+    for (size_t slash = target.find('/', 1);; slash = target.find('/', slash + 1)) {
+        const std::string prefix = target.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+    }
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string CurrentDirectory()
 {
     std::vector<char> buffer(PATH_MAX);

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -120,6 +122,11 @@ void Remove(const std::string& path)
     if (!::DeleteFileW(RkToWide(path).c_str())) {
         ThrowLastError("::DeleteFile", __LINE__);
     }
+}
+
+bool CreateDirectories(const std::string& path)
+{
+    return ::SHCreateDirectoryExW(nullptr, RkToWide(path).c_str(), nullptr) == ERROR_SUCCESS;
 }
 
 std::string CurrentDirectory()

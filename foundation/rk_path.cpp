@@ -137,6 +137,11 @@ std::string ChangeExtension(std::string_view path, std::string_view extension)
     return SelectPathParts(path, true, true, true, false) + "." + std::string(extension);
 }
 
+std::string JoinPath(std::string_view folder, std::string_view name)
+{
+    return folder.empty() ? std::string(name) : std::string(folder) + "\\" + std::string(name);
+}
+
 std::optional<std::string> MakeRelative(std::string_view from, bool fromIsFolder, std::string_view to,
                                         bool toIsFolder)
 {

@@ -27,6 +27,10 @@ std::string GetFileName(std::string_view path, std::string_view extension = {});
 // Drive, folder and base name, then "." and the new extension.
 std::string ChangeExtension(std::string_view path, std::string_view extension);
 
+// folder + "\\" + name; the name alone when the folder is empty, so that an
+// empty folder name never turns a relative path into a rooted one.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
 // The relative path from one file or folder to another (".\\x", "..\\x"),
 // or nothing when there is none (different drives).
 std::optional<std::string> MakeRelative(std::string_view from, bool fromIsFolder, std::string_view to,

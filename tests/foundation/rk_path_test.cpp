@@ -125,6 +125,12 @@ TEST(RkPathTest, Canonicalize)
     }
 }
 
+TEST(RkPathTest, JoinPath)
+{
+    EXPECT_EQ(JoinPath("Debug", "src\\a.obj"), "Debug\\src\\a.obj");
+    EXPECT_EQ(JoinPath("", "src\\a.obj"), "src\\a.obj");
+}
+
 TEST(RkPathTest, QuoteSpaces)
 {
     EXPECT_EQ(QuoteSpaces("C:\\a b\\c"), "\"C:\\a b\\c\"");
