@@ -249,6 +249,7 @@ std::string GetSystemMessageText(int errorCode)
         {170, "要求したリソースは使用中です。"},
         {193, "有効なアプリケーションではありません。"},
         {206, "ファイル名または拡張子が長すぎます。"},
+        {267, "ディレクトリ名が無効です。"},
     };
     const auto found = texts.find(errorCode);
     if (found == texts.end()) {
