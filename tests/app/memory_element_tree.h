@@ -26,6 +26,13 @@ public:
     std::vector<Item> GetChildItems(Item item) const override { return nodes_[static_cast<size_t>(item)].children; }
     Project::Element* GetElement(Item item) const override { return nodes_[static_cast<size_t>(item)].element; }
 
+    // Takes back the last AddChildItem under the parent.
+    void RemoveLastChild(Item parent, Item child)
+    {
+        nodes_[static_cast<size_t>(parent)].children.pop_back();
+        nodes_.erase(nodes_.begin() + child);
+    }
+
     size_t Size() const { return nodes_.size(); }
 
     // The tree as text: one line per item below the root, indented by depth.
