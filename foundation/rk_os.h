@@ -44,6 +44,10 @@ LocalTime GetLocalTime();
 // The system message text of a Windows error code (see RkGetSystemMessageText).
 std::string GetSystemMessageText(int errorCode);
 
+// The path as the system's own file functions take it: unchanged on
+// Windows, mapped to POSIX elsewhere.
+std::string ToSystemPath(const std::string& path);
+
 #ifndef _WIN32
 std::string ToPosixPath(std::string_view path);
 std::string FromPosixPath(std::string_view path);

@@ -78,6 +78,11 @@ std::string ToPosixPath(std::string_view path)
     return RkReplaceSeparators(path, '\\', '/');
 }
 
+std::string ToSystemPath(const std::string& path)
+{
+    return ToPosixPath(path);
+}
+
 std::string FromPosixPath(std::string_view path)
 {
     return RkReplaceSeparators(path, '/', '\\');

@@ -52,6 +52,11 @@ void WriteAll(HANDLE file, std::string_view contents)
 
 namespace RkOs {
 
+std::string ToSystemPath(const std::string& path)
+{
+    return path;
+}
+
 bool Exists(const std::string& path)
 {
     return GetAttributes(path) != INVALID_FILE_ATTRIBUTES;

@@ -126,3 +126,20 @@ std::optional<std::vector<unsigned char>> FromHexPairs(std::string_view text)
     }
     return bytes;
 }
+
+std::string ToCrLf(std::string_view text)
+{
+    std::string converted;
+    converted.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            converted += "\r\n";
+        } else if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            converted += "\r\n";
+            ++i;
+        } else {
+            converted += text[i];
+        }
+    }
+    return converted;
+}

@@ -44,6 +44,10 @@ std::string ToHexPairs(const std::vector<unsigned char>& bytes);
 // other character (signs and blanks included) or a digit is left over.
 std::optional<std::vector<unsigned char>> FromHexPairs(std::string_view text);
 
+// Every line break written as LF or CR LF as CR LF, as the output boxes
+// show text.
+std::string ToCrLf(std::string_view text);
+
 // Replaces every '\\' with '/' or the other way round, stepping over CP932
 // double-byte characters.
 std::string RkReplaceSeparators(std::string_view text, char from, char to);

@@ -72,6 +72,13 @@ TEST(RkStringTest, ReplaceSeparatorsStepsOverDoubleByteCharacters)
     EXPECT_EQ(RkReplaceSeparators("a/b/c", '/', '\\'), "a\\b\\c");
 }
 
+TEST(RkStringTest, ToCrLf)
+{
+    EXPECT_EQ(ToCrLf("a\nb\r\nc\rd\n"), "a\r\nb\r\nc\rd\r\n");
+    EXPECT_EQ(ToCrLf("\r\r\n\n"), "\r\r\n\r\n");
+    EXPECT_EQ(ToCrLf("表示\n"), "表示\r\n");
+}
+
 TEST(RkStringTest, HexPairs)
 {
     EXPECT_EQ(ToHexPairs({0x09, 0x00, 0x76, 0xAB}), "090076ab");
