@@ -8,6 +8,9 @@
 #include "rk_form.h"
 #include "rk_gui_kit.h"
 
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +136,102 @@ TEST(DemoFormTest, ButtonOpensTheDialogWhoseAnswerLandsInTheEdit)
     EXPECT_EQ(dialogEdit, "表示テスト：漢字・ひらがな・カタカナ（ソース）");
     EXPECT_EQ(form.Edit().GetText(), "新しい名前・ソース");
     EXPECT_EQ(window.Child(kNameEdit).Text(), "新しい名前・ソース");
+}
+
+}  // namespace
+
+// The main window's arrangement, built from the framework: a tool bar, and a
+// splitter between a tree and a tab control with pages.
+#include "rk_splitter_panel.h"
+#include "rk_tab.h"
+#include "rk_tool_bar.h"
+#include "rk_tree_view.h"
+
+namespace {
+
+class ControlsDemo : public RkForm {
+public:
+    ControlsDemo() : splitter_(5, 80, 120) {}
+    DWORD GetStyle() const override { return WS_OVERLAPPEDWINDOW; }
+    DWORD GetExtendedStyle() const override { return 0; }
+
+    bool Created() override
+    {
+        SetText("デモ ― ツールバー・分割パネル・タブ");
+        toolBar_.Create(CreateParameter(this, 3001));
+        toolBar_.AddStandardBitmap(IDB_STD_SMALL_COLOR);
+        toolBar_.AddButton(2001, STD_FILENEW, "新規作成");
+        toolBar_.AddButton(2002, STD_FILEOPEN, "開く");
+        toolBar_.AddSeparator(8);
+        toolBar_.AddButton(2017, STD_PROPERTIES, "ビルド");
+        toolBar_.AutoSize();
+        splitter_.Create(CreateParameter(this));
+        tree_.Create(CreateParameter(&splitter_, 3000));
+        const RkTreeItem project = tree_.Insert(tree_.GetRoot(), TVI_LAST, "サンプルプロジェクト", 0, 0, 0);
+        const RkTreeItem sources = project.InsertChild("ソースファイル", 0, 0, 0);
+        for (const char* name : {"main.cpp", "表示.cpp", "能力.h"}) {
+            sources.InsertChild(name, 0, 0, 0);
+        }
+        project.InsertChild("リソース", 0, 0, 0);
+        project.Expand();
+        sources.Expand();
+        tab_.Create(CreateParameter(&splitter_, 3002));
+        for (const char* title : {"コンパイル結果", "実行ファイル出力", "外部プログラム出力"}) {
+            const int index = tab_.GetPageCount();
+            tab_.InsertPage(index, title);
+            auto page = std::make_unique<RkPanel>(false);
+            RkPanel* panel = page.get();
+            tab_.AddPanel(index, std::move(page));
+            auto output = std::make_unique<RkOutputEdit>();
+            output->Create(CreateParameter(panel));
+            output->SetText(std::string(title) + "：\r\nsrc\\表示.cpp(12): warning C4996: ソースの表示");
+            panel->OnSize([edit = output.get()](UINT, int width, int height) {
+                edit->MoveWindow(0, 0, width, height);
+                return WMResult{WMResult::Handled, 0};
+            });
+            output->Show();
+            outputs_.push_back(std::move(output));
+        }
+        tab_.ConnectTo(*this);
+        splitter_.SetFirstPane(&tree_);
+        splitter_.SetSecondPane(&tab_);
+        splitter_.SetPosition(200);
+        OnSize([this](UINT, int width, int height) {
+            toolBar_.AutoSize();
+            const int top = toolBar_.GetHeight();
+            splitter_.MoveWindow(0, top, width, height - top);
+            return WMResult{WMResult::Handled, 0};
+        });
+        SetClientSize(640, 360, false);
+        CenterOn(RkDesktop());
+        for (RkWindow* w : std::initializer_list<RkWindow*>{&toolBar_, &splitter_, &tree_, &tab_}) {
+            w->Show();
+        }
+        return true;
+    }
+
+    RkTab& Tab() { return tab_; }
+
+private:
+    RkFlatToolBar toolBar_;
+    RkVirticalSplitterPanel splitter_;
+    RkProjectTreeView tree_;
+    RkTab tab_;
+    std::vector<std::unique_ptr<RkOutputEdit>> outputs_;
+};
+
+TEST(DemoFormTest, ToolBarSplitterTreeAndTabsAreDrawn)
+{
+    ControlsDemo form;
+    form.Create(RkWindow::CreateParameter());
+    form.Show();
+    RkGui::Pump();
+    RkGui::Window window(form);
+    window.Child(3002).Pick("実行ファイル出力");
+    EXPECT_EQ(form.Tab().GetSelectedIndex(), 1);
+    EXPECT_TRUE(form.Tab().GetPanel(1).IsVisible());
+    EXPECT_FALSE(form.Tab().GetPanel(0).IsVisible());
+    window.Capture().SavePng(RkGui::ArtifactPath("framework_demo_controls.png"));
 }
 
 }  // namespace
