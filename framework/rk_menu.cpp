@@ -108,6 +108,19 @@ void RkMenuItem::SetCommandId(UINT id) const
     Write(info);
 }
 
+ULONG_PTR RkMenuItem::GetData() const
+{
+    return Read(MIIM_DATA).dwItemData;
+}
+
+void RkMenuItem::SetData(ULONG_PTR data) const
+{
+    MENUITEMINFOW info{};
+    info.fMask = MIIM_DATA;
+    info.dwItemData = data;
+    Write(info);
+}
+
 void RkMenuItem::SetBitmap(HBITMAP bitmap) const
 {
     MENUITEMINFOW info{};

@@ -37,6 +37,9 @@ public:
     UINT GetCommandId() const;
     void SetCommandId(UINT id) const;
     void SetBitmap(HBITMAP bitmap) const;
+    // The application's own value kept with the item.
+    ULONG_PTR GetData() const;
+    void SetData(ULONG_PTR data) const;
     // A radio bullet on this item, cleared on the other items of its menu.
     void CheckAsRadio() const;
     // Wrapped without ownership; a null handle when the item has none.
