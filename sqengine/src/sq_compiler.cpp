@@ -285,7 +285,7 @@ private:
     // ------------------------------------------------------------ statements
 
     void Statements() {
-        while (token_ != '}' && token_ != TK_DEFAULT && token_ != TK_CASE && token_ != 0) {
+        while (token_ != '}' && token_ != TK_DEFAULT && token_ != TK_CASE) {
             Statement();
             if (lex_.prevtoken != '}' && lex_.prevtoken != ';') OptionalSemicolon();
         }
@@ -589,11 +589,11 @@ private:
         Lex();
         if (isyield) fs_->generator = true;
         if (!IsEndOfStatement()) {
-            SQInteger callpos = -1;
+            SQInteger start = fs_->Pos();
             CommaExpr();
             SQInteger reg = fs_->PopTarget();
-            if (!fs_->code.empty()) callpos = fs_->Pos() - 1;
-            if (!isyield && callpos >= 0 && fs_->code[callpos].op == OP_CALL && fs_->code[callpos].a == reg &&
+            SQInteger callpos = fs_->Pos() - 1;
+            if (!isyield && callpos >= start && fs_->code[callpos].op == OP_CALL && fs_->code[callpos].a == reg &&
                 fs_->ntraps == 0 && !fs_->IsJumpTarget(fs_->Pos()) && !fs_->generator) {
                 fs_->code[callpos].op = OP_TAILCALL;
             }
@@ -965,8 +965,7 @@ private:
                 !fs_->IsJumpTarget(fs_->Pos())) {
                 int32_t imm = last.d;
                 fs_->code.pop_back();
-                if (op == OP_SUB) imm = (int32_t)(0u - (uint32_t)imm);
-                fs_->Emit(OP_ADDI, fs_->PushTarget(), op1, 0, imm);
+                fs_->Emit(OP_ADDI, fs_->PushTarget(), op1, op == OP_SUB ? 1 : 0, imm);
                 es_.kind = EXPR;
                 return;
             }
@@ -1582,6 +1581,20 @@ private:
 
 }  // namespace
 
+static const char* kOpNames[] = {
+#define SQ_OP_NAME(n) #n,
+    SQ_OPCODES(SQ_OP_NAME)
+#undef SQ_OP_NAME
+};
+static void DumpProto(SQFunctionProto* p, int depth) {
+    fprintf(stderr, "%*sfunction %s stack %d\n", depth * 2, "", p->name._type == OT_STRING ? p->name.Str()->data : "?", (int)p->stacksize);
+    for (size_t i = 0; i < p->code.size(); i++) {
+        const SQInstruction& in = p->code[i];
+        fprintf(stderr, "%*s%3d %-12s a=%d b=%d c=%d d=%d\n", depth * 2, "", (int)i, kOpNames[in.op], in.a, in.b, in.c, in.d);
+    }
+    for (auto& f : p->functions) DumpProto(f.Proto(), depth + 1);
+}
+
 namespace sqe {
 
 bool Compile(SQVM* vm, SQLEXREADFUNC rd, SQUserPointer up, const char* sourcename, bool raiseerror, Value& out) {
@@ -1590,6 +1603,7 @@ bool Compile(SQVM* vm, SQLEXREADFUNC rd, SQUserPointer up, const char* sourcenam
     try {
         SQFunctionProto* proto = compiler.CompileMain();
         Value pv(proto);
+        if (getenv("SQE_DUMP")) DumpProto(proto, 0);
         out = Value(NewClosure(vm, proto));
         return true;
     } catch (const SQCompileError& e) {

@@ -161,10 +161,10 @@ SQInteger SQLexer::Lex() {
         case '@': {
             Next();
             if (cur_ != '"') return Token('@');
-            return ReadString('"', true);
+            return Token(ReadString('"', true));
         }
         case '"':
-        case '\'': return ReadString(cur_, false);
+        case '\'': return Token(ReadString(cur_, false));
         case '{':
         case '}':
         case '(':

@@ -113,6 +113,7 @@ SQInteger CollectGarbage(SQVM* vm, SQArray* resurrected) {
     for (auto& r : ss->externalrefs) m.Push(r.second.obj);
     m.Push(ss->rootvm);
     m.Push(vm);
+    if (resurrected) m.Push(resurrected);
     while (!m.pending.empty()) {
         SQCollectable* c = m.pending.back();
         m.pending.pop_back();
