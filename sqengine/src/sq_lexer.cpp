@@ -36,7 +36,7 @@ bool IsAlpha(char c) { return isalpha((unsigned char)c) != 0; }
 bool IsAlnum(char c) { return isalnum((unsigned char)c) != 0; }
 }  // namespace
 
-SQLexer::SQLexer(SQSharedState* ss, SQLEXREADFUNC rd, SQUserPointer up) : ss_(ss), rd_(rd), up_(up) {
+SQLexer::SQLexer(SQLEXREADFUNC rd, SQUserPointer up) : rd_(rd), up_(up) {
     Next();
     currentcolumn = 0;
 }
