@@ -30,20 +30,17 @@ SQWeakRef* SQRefCounted::GetWeakRef(SQObjectType type) {
 namespace sqe {
 namespace {
 thread_local bool releasing = false;
-thread_local std::vector<SQRefCounted*>* pendingrelease = nullptr;
+thread_local SQRefCounted* pendingrelease = nullptr;
 }  // namespace
 
 void ReleaseObject(SQRefCounted* object) {
-    if (releasing) {
-        if (!pendingrelease) pendingrelease = new std::vector<SQRefCounted*>();
-        pendingrelease->push_back(object);
-        return;
-    }
+    object->nextpending = pendingrelease;
+    pendingrelease = object;
+    if (releasing) return;
     releasing = true;
-    object->Destroy();
-    while (pendingrelease && !pendingrelease->empty()) {
-        SQRefCounted* next = pendingrelease->back();
-        pendingrelease->pop_back();
+    while (pendingrelease) {
+        SQRefCounted* next = pendingrelease;
+        pendingrelease = next->nextpending;
         next->Destroy();
     }
     releasing = false;

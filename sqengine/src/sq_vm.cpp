@@ -352,6 +352,29 @@ std::vector<RunningGenerator>& RunningGens() {
 }
 }  // namespace
 
+SQVM::CallState SQVM::SaveCallState() const {
+    return CallState{frames.size(), traps.size(), RunningGens().size(), top, stackbase, nestedcalls, nmetamethodcalls};
+}
+
+void SQVM::RestoreCallState(const CallState& s) {
+    while (frames.size() > s.frames) {
+        CloseOuters(frames.back().base);
+        frames.pop_back();
+    }
+    if (traps.size() > s.traps) traps.resize(s.traps);
+    std::vector<RunningGenerator>& gens = RunningGens();
+    while (gens.size() > s.generators) {
+        gens.back().gen->Kill();
+        gens.pop_back();
+    }
+    for (SQInteger i = s.top; i < (SQInteger)stack.size() && i < top; i++) stack[i].SetNull();
+    top = s.top;
+    stackbase = s.stackbase;
+    nestedcalls = s.nestedcalls;
+    nmetamethodcalls = s.nmetamethodcalls;
+    suspended = false;
+}
+
 #define RELOAD() R = stack.data() + ci->base
 #define CI() (ci = &frames.back())
 #define THROW() goto exception_trap
@@ -359,6 +382,7 @@ std::vector<RunningGenerator>& RunningGens() {
 bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& outres, bool raiseerror,
                    ExecMode mode) {
     if (nestedcalls >= 2 * kMaxNestedCalls) return Raise("Native stack overflow");
+    if (ss->instructionbudget >= 0 && --ss->instructionbudget < 0) return Raise("instruction budget exhausted");
     NestGuard nest(this);
     SQInteger trapsbase = (SQInteger)traps.size();
     SQInteger framesbase = (SQInteger)frames.size();
@@ -630,7 +654,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         }
         case OP_JMP:
             ip += i.d;
-            if (i.d < 0 && instructionbudget >= 0 && --instructionbudget < 0) {
+            if (i.d < 0 && ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
                 Raise("instruction budget exhausted");
                 THROW();
             }
@@ -725,7 +749,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         case OP_TAILCALL: {
             Value fn = R[i.b];
             SQInteger nargs_ = i.d;
-            if (instructionbudget >= 0 && --instructionbudget < 0) {
+            if (ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
                 Raise("instruction budget exhausted");
                 THROW();
             }
