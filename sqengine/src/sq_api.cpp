@@ -2,6 +2,7 @@
 #include "squirrel.h"
 
 #include "sq_vm.h"
+#include "sqengine_limits.h"
 
 #include <cstdlib>
 #include <new>
@@ -22,6 +23,20 @@ SQRESULT WrongType(HSQUIRRELVM v, const char* expected, const Value& got) {
     if (got._type != OT_INTEGER && got._type != OT_FLOAT) t = TypeName(got);
     v->Raise("wrong argument type, expected '%s' got '%s'", expected, t.c_str());
     return SQ_ERROR;
+}
+
+// Runs a host-level call; running out of memory anywhere inside ends it
+// with an "out of memory" error and the VM as it was before the call.
+template <typename F>
+SQRESULT Guarded(HSQUIRRELVM v, F body) {
+    SQVM::CallState state = v->SaveCallState();
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        v->RestoreCallState(state);
+        v->lasterror = v->ss->outofmemory;
+        return SQ_ERROR;
+    }
 }
 
 struct BufferReader {
@@ -99,6 +114,7 @@ SQRESULT sq_suspendvm(HSQUIRRELVM v) {
 }
 
 SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool raiseerror, SQBool throwerror) {
+    return Guarded(v, [&]() -> SQRESULT {
     if (!v->suspended || v->frames.empty()) return Fail(v, "cannot resume a vm that is not running any code");
     Value wakeval;
     if (wakeupret) {
@@ -111,6 +127,7 @@ SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool rais
     if (!ok) return SQ_ERROR;
     if (retval) v->Push(res);
     return SQ_OK;
+    });
 }
 
 SQInteger sq_getvmstate(HSQUIRRELVM v) {
@@ -125,10 +142,12 @@ SQInteger sq_getversion(void) { return SQUIRREL_VERSION_NUMBER; }
 
 SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQChar* sourcename,
                     SQBool raiseerror) {
-    Value closure;
-    if (!Compile(v, read, p, sourcename ? sourcename : "unknown", raiseerror != 0, closure)) return SQ_ERROR;
-    v->Push(closure);
-    return SQ_OK;
+    return Guarded(v, [&]() -> SQRESULT {
+        Value closure;
+        if (!Compile(v, read, p, sourcename ? sourcename : "unknown", raiseerror != 0, closure)) return SQ_ERROR;
+        v->Push(closure);
+        return SQ_OK;
+    });
 }
 
 SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const SQChar* sourcename,
@@ -1011,31 +1030,28 @@ SQRESULT sq_clear(HSQUIRRELVM v, SQInteger idx) {
 // ---------------------------------------------------------------- calls
 
 SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerror) {
-    Value callee = v->stack[v->top - params - 1];
-    Value res;
-    bool ok;
-    try {
-        ok = v->Call(callee, params, v->top - params, res, raiseerror != 0);
-    } catch (const std::bad_alloc&) {
-        v->Raise("out of memory");
-        ok = false;
-    }
-    if (!ok) {
-        v->Pop(params);
-        return SQ_ERROR;
-    }
-    if (!v->suspended) v->Pop(params);
-    if (retval) v->Push(res);
-    return SQ_OK;
+    return Guarded(v, [&]() -> SQRESULT {
+        Value callee = v->stack[v->top - params - 1];
+        Value res;
+        if (!v->Call(callee, params, v->top - params, res, raiseerror != 0)) {
+            v->Pop(params);
+            return SQ_ERROR;
+        }
+        if (!v->suspended) v->Pop(params);
+        if (retval) v->Push(res);
+        return SQ_OK;
+    });
 }
 
 SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
     Value g = Stk(v, -1);
     if (g._type != OT_GENERATOR) return Fail(v, "only generators can be resumed");
-    Value res;
-    if (!v->Execute(g, 0, v->top, res, raiseerror != 0, ExecMode::ResumeGenerator)) return SQ_ERROR;
-    if (retval) v->Push(res);
-    return SQ_OK;
+    return Guarded(v, [&]() -> SQRESULT {
+        Value res;
+        if (!v->Execute(g, 0, v->top, res, raiseerror != 0, ExecMode::ResumeGenerator)) return SQ_ERROR;
+        if (retval) v->Push(res);
+        return SQ_OK;
+    });
 }
 
 static bool HiddenLocal(const Value& name) {
@@ -1215,3 +1231,8 @@ void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook) {
     v->nativedebughook = hook;
     v->debughook.SetNull();
 }
+
+// ---------------------------------------------------------------- limits
+
+void sqe_setinstructionbudget(HSQUIRRELVM v, SQInteger budget) { v->ss->instructionbudget = budget; }
+void sqe_setmaxallocation(HSQUIRRELVM v, size_t bytes) { v->ss->maxallocation = bytes; }

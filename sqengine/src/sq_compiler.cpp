@@ -79,6 +79,18 @@ struct FuncState {
         if (to > lastjumptarget) lastjumptarget = to;
     }
     bool IsJumpTarget(SQInteger pos) const { return lastjumptarget == pos; }
+    // The last instruction when a peephole may rewrite it: nothing jumps
+    // to the current position.
+    SQInstruction* Rewritable() {
+        if (code.empty() || IsJumpTarget(Pos())) return nullptr;
+        return &code.back();
+    }
+    // The last instruction when it loads string literal into `reg`.
+    bool LoadsStringInto(SQInteger reg) {
+        SQInstruction* last = Rewritable();
+        return last && last->op == OP_LOAD && last->a == reg && IsTemp(reg) &&
+               literals[last->d]._type == OT_STRING;
+    }
 
     SQInteger Literal(const Value& v) {
         std::string key;
@@ -202,7 +214,7 @@ struct ExpState {
 class Compiler {
 public:
     Compiler(SQVM* vm, SQLEXREADFUNC rd, SQUserPointer up, const char* sourcename)
-        : vm_(vm), ss_(vm->shared()), lex_(vm->shared(), rd, up), sourcename_(vm->shared()->Str(sourcename)) {}
+        : ss_(vm->shared()), lex_(rd, up), sourcename_(vm->shared()->Str(sourcename)) {}
 
     SQFunctionProto* CompileMain() {
         FuncState main(ss_);
@@ -285,7 +297,7 @@ private:
     // ------------------------------------------------------------ statements
 
     void Statements() {
-        while (token_ != '}' && token_ != TK_DEFAULT && token_ != TK_CASE && token_ != 0) {
+        while (token_ != '}' && token_ != TK_DEFAULT && token_ != TK_CASE) {
             Statement();
             if (lex_.prevtoken != '}' && lex_.prevtoken != ';') OptionalSemicolon();
         }
@@ -589,11 +601,11 @@ private:
         Lex();
         if (isyield) fs_->generator = true;
         if (!IsEndOfStatement()) {
-            SQInteger callpos = -1;
+            SQInteger start = fs_->Pos();
             CommaExpr();
             SQInteger reg = fs_->PopTarget();
-            if (!fs_->code.empty()) callpos = fs_->Pos() - 1;
-            if (!isyield && callpos >= 0 && fs_->code[callpos].op == OP_CALL && fs_->code[callpos].a == reg &&
+            SQInteger callpos = fs_->Pos() - 1;
+            if (!isyield && callpos >= start && fs_->code[callpos].op == OP_CALL && fs_->code[callpos].a == reg &&
                 fs_->ntraps == 0 && !fs_->IsJumpTarget(fs_->Pos()) && !fs_->generator) {
                 fs_->code[callpos].op = OP_TAILCALL;
             }
@@ -876,10 +888,8 @@ private:
         SQInteger key = fs_->PopTarget();
         SQInteger obj = fs_->PopTarget();
         SQInteger trg = fs_->PushTarget();
-        SQInstruction& last = fs_->code.back();
-        if (!fs_->code.empty() && last.op == OP_LOAD && last.a == key && fs_->IsTemp(key) &&
-            !fs_->IsJumpTarget(fs_->Pos()) && fs_->literals[last.d]._type == OT_STRING) {
-            SQInteger lit = last.d;
+        if (fs_->LoadsStringInto(key)) {
+            SQInteger lit = fs_->code.back().d;
             fs_->code.pop_back();
             fs_->Emit(OP_GETK, trg, obj, 0, lit);
         } else {
@@ -888,8 +898,9 @@ private:
     }
 
     SQInteger EmitJumpIfFalse(SQInteger reg) {
-        if (!fs_->code.empty() && !fs_->IsJumpTarget(fs_->Pos()) && fs_->IsTemp(reg)) {
-            SQInstruction& last = fs_->code.back();
+        SQInstruction* lastp = fs_->Rewritable();
+        if (lastp && fs_->IsTemp(reg)) {
+            SQInstruction& last = *lastp;
             if (last.a == reg) {
                 int fused = -1;
                 switch (last.op) {
@@ -959,14 +970,12 @@ private:
         }
         SQInteger op2 = fs_->PopTarget();
         SQInteger op1 = fs_->PopTarget();
-        if ((op == OP_ADD || op == OP_SUB) && !fs_->code.empty()) {
-            SQInstruction& last = fs_->code.back();
-            if (last.op == OP_LOADINT && last.a == op2 && fs_->IsTemp(op2) && op2 != op1 &&
-                !fs_->IsJumpTarget(fs_->Pos())) {
-                int32_t imm = last.d;
+        SQInstruction* last = fs_->Rewritable();
+        if ((op == OP_ADD || op == OP_SUB) && last) {
+            if (last->op == OP_LOADINT && last->a == op2 && fs_->IsTemp(op2) && op2 != op1) {
+                int32_t imm = last->d;
                 fs_->code.pop_back();
-                if (op == OP_SUB) imm = (int32_t)(0u - (uint32_t)imm);
-                fs_->Emit(OP_ADDI, fs_->PushTarget(), op1, 0, imm);
+                fs_->Emit(OP_ADDI, fs_->PushTarget(), op1, op == OP_SUB ? 1 : 0, imm);
                 es_.kind = EXPR;
                 return;
             }
@@ -1114,10 +1123,8 @@ private:
                     SQInteger closure = fs_->PushTarget();
                     SQInteger self = fs_->PushTarget();
                     (void)self;
-                    SQInstruction& last = fs_->code.back();
-                    if (!fs_->code.empty() && last.op == OP_LOAD && last.a == key && fs_->IsTemp(key) &&
-                        !fs_->IsJumpTarget(fs_->Pos()) && fs_->literals[last.d]._type == OT_STRING) {
-                        SQInteger lit = last.d;
+                    if (fs_->LoadsStringInto(key)) {
+                        SQInteger lit = fs_->code.back().d;
                         fs_->code.pop_back();
                         fs_->Emit(OP_PREPCALLK, closure, obj, 0, lit);
                     } else {
@@ -1569,7 +1576,6 @@ private:
         parent->Emit(OP_CLOSURE, parent->PushTarget(), firstdefault >= 0 ? firstdefault : kNoReg, 0, fidx);
     }
 
-    SQVM* vm_;
     SQSharedState* ss_;
     SQLexer lex_;
     Value sourcename_;
@@ -1582,6 +1588,20 @@ private:
 
 }  // namespace
 
+static const char* kOpNames[] = {
+#define SQ_OP_NAME(n) #n,
+    SQ_OPCODES(SQ_OP_NAME)
+#undef SQ_OP_NAME
+};
+static void DumpProto(SQFunctionProto* p, int depth) {
+    fprintf(stderr, "%*sfunction %s stack %d\n", depth * 2, "", p->name._type == OT_STRING ? p->name.Str()->data : "?", (int)p->stacksize);
+    for (size_t i = 0; i < p->code.size(); i++) {
+        const SQInstruction& in = p->code[i];
+        fprintf(stderr, "%*s%3d %-12s a=%d b=%d c=%d d=%d\n", depth * 2, "", (int)i, kOpNames[in.op], in.a, in.b, in.c, in.d);
+    }
+    for (auto& f : p->functions) DumpProto(f.Proto(), depth + 1);
+}
+
 namespace sqe {
 
 bool Compile(SQVM* vm, SQLEXREADFUNC rd, SQUserPointer up, const char* sourcename, bool raiseerror, Value& out) {
@@ -1590,6 +1610,7 @@ bool Compile(SQVM* vm, SQLEXREADFUNC rd, SQUserPointer up, const char* sourcenam
     try {
         SQFunctionProto* proto = compiler.CompileMain();
         Value pv(proto);
+        if (getenv("SQE_DUMP")) DumpProto(proto, 0);
         out = Value(NewClosure(vm, proto));
         return true;
     } catch (const SQCompileError& e) {

@@ -36,7 +36,7 @@ bool IsAlpha(char c) { return isalpha((unsigned char)c) != 0; }
 bool IsAlnum(char c) { return isalnum((unsigned char)c) != 0; }
 }  // namespace
 
-SQLexer::SQLexer(SQSharedState* ss, SQLEXREADFUNC rd, SQUserPointer up) : ss_(ss), rd_(rd), up_(up) {
+SQLexer::SQLexer(SQLEXREADFUNC rd, SQUserPointer up) : rd_(rd), up_(up) {
     Next();
     currentcolumn = 0;
 }
@@ -161,10 +161,10 @@ SQInteger SQLexer::Lex() {
         case '@': {
             Next();
             if (cur_ != '"') return Token('@');
-            return ReadString('"', true);
+            return Token(ReadString('"', true));
         }
         case '"':
-        case '\'': return ReadString(cur_, false);
+        case '\'': return Token(ReadString(cur_, false));
         case '{':
         case '}':
         case '(':

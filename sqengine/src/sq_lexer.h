@@ -79,7 +79,7 @@ struct SQCompileError {
 
 class SQLexer {
 public:
-    SQLexer(SQSharedState* ss, SQLEXREADFUNC rd, SQUserPointer up);
+    SQLexer(SQLEXREADFUNC rd, SQUserPointer up);
     SQInteger Lex();
     [[noreturn]] void Error(const std::string& message);
     static const char* TokenText(SQInteger tok);
@@ -117,7 +117,6 @@ private:
     void LineComment();
     unsigned ReadHexDigits(int maxdigits);
 
-    SQSharedState* ss_;
     SQLEXREADFUNC rd_;
     SQUserPointer up_;
     char cur_ = 0;

@@ -30,20 +30,17 @@ SQWeakRef* SQRefCounted::GetWeakRef(SQObjectType type) {
 namespace sqe {
 namespace {
 thread_local bool releasing = false;
-thread_local std::vector<SQRefCounted*>* pendingrelease = nullptr;
+thread_local SQRefCounted* pendingrelease = nullptr;
 }  // namespace
 
 void ReleaseObject(SQRefCounted* object) {
-    if (releasing) {
-        if (!pendingrelease) pendingrelease = new std::vector<SQRefCounted*>();
-        pendingrelease->push_back(object);
-        return;
-    }
+    object->nextpending = pendingrelease;
+    pendingrelease = object;
+    if (releasing) return;
     releasing = true;
-    object->Destroy();
-    while (pendingrelease && !pendingrelease->empty()) {
-        SQRefCounted* next = pendingrelease->back();
-        pendingrelease->pop_back();
+    while (pendingrelease) {
+        SQRefCounted* next = pendingrelease;
+        pendingrelease = next->nextpending;
         next->Destroy();
     }
     releasing = false;
@@ -145,7 +142,7 @@ SQString* StringTable::Add(const char* s, SQInteger len) {
     for (SQString* e = buckets_[h & (nbuckets_ - 1)]; e; e = e->next) {
         if (e->hash == h && e->len == len && memcmp(e->data, s, len) == 0) return e;
     }
-    void* mem = ::operator new(offsetof(SQString, data) + len + 1);
+    void* mem = ::operator new(sizeof(SQString) + len);
     SQString* str = new (mem) SQString();
     str->ss = ss_;
     str->len = len;
@@ -341,7 +338,7 @@ void SQArray::Mark(sqe::Marker& m) {
 }
 
 SQUserData* SQUserData::Create(SQSharedState* ss, SQInteger size) {
-    void* mem = ::operator new(offsetof(SQUserData, data) + (size > 0 ? size : 1));
+    void* mem = ::operator new(sizeof(SQUserData) + (size > 0 ? size : 0));
     SQUserData* u = new (mem) SQUserData(ss);
     u->size = size;
     memset(u->data, 0, size > 0 ? size : 1);
@@ -505,7 +502,7 @@ SQInteger SQClass::Next(SQInteger idx, Value& key, Value& val) const {
 
 SQInstance* SQInstance::Create(SQSharedState* ss, SQClass* cls) {
     SQInteger n = (SQInteger)cls->defaultvalues.size();
-    size_t size = offsetof(SQInstance, values) + sizeof(Value) * (n > 0 ? n : 1);
+    size_t size = sizeof(SQInstance) + sizeof(Value) * (n > 1 ? n - 1 : 0);
     size_t udoffset = (size + 15) & ~(size_t)15;
     void* mem = ::operator new(udoffset + cls->udsize);
     SQInstance* inst = new (mem) SQInstance(ss);
@@ -569,7 +566,7 @@ SQClosure* SQClosure::Create(SQSharedState* ss, SQFunctionProto* proto, SQWeakRe
     SQInteger nouters = (SQInteger)proto->outervalues.size();
     SQInteger ndef = proto->ndefaultparams;
     SQInteger n = nouters + ndef;
-    void* mem = ::operator new(offsetof(SQClosure, storage) + sizeof(Value) * (n > 0 ? n : 1));
+    void* mem = ::operator new(sizeof(SQClosure) + sizeof(Value) * (n > 1 ? n - 1 : 0));
     SQClosure* c = new (mem) SQClosure(ss);
     for (SQInteger i = 1; i < n; i++) new (&c->storage[i]) Value();
     c->proto = proto;

@@ -351,7 +351,7 @@ struct SQCallFrame {
     SQInteger ntraps = 0;
     bool root = false;  // returning from it leaves the interpreter loop
     bool generator = false;
-    SQInteger nativecallsbefore = 0;
+    bool constructor = false;  // the call's value is `this`, not the return value
 };
 
 struct SQGenerator : SQCollectable {

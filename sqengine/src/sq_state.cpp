@@ -18,6 +18,7 @@ void SQSharedState::Init(SQVM* vm) {
     rootvm = vm;
     for (int i = 0; i < MT_COUNT; i++) metamethodnames[i] = Value(Str(kMetaMethodNames[i]));
     constructorname = Value(Str("constructor"));
+    outofmemory = Value(Str("out of memory"));
     registry = Value(SQTable::Create(this, 0));
     consttable = Value(SQTable::Create(this, 0));
     sqe::InitDefaultDelegates(this, vm);
@@ -58,6 +59,7 @@ void SQSharedState::Close() {
     all.clear();
     for (auto& m : metamethodnames) m.SetNull();
     constructorname.SetNull();
+    outofmemory.SetNull();
 }
 
 namespace sqe {
@@ -113,6 +115,7 @@ SQInteger CollectGarbage(SQVM* vm, SQArray* resurrected) {
     for (auto& r : ss->externalrefs) m.Push(r.second.obj);
     m.Push(ss->rootvm);
     m.Push(vm);
+    if (resurrected) m.Push(resurrected);
     while (!m.pending.empty()) {
         SQCollectable* c = m.pending.back();
         m.pending.pop_back();

@@ -46,6 +46,7 @@ struct SQSharedState {
     Value consttable;
     Value metamethodnames[MT_COUNT];
     Value constructorname;
+    Value outofmemory;  // made in advance: reporting it must not allocate
     Value table_dd, array_dd, string_dd, number_dd, closure_dd, generator_dd, thread_dd, class_dd,
         instance_dd, weakref_dd;
     std::unordered_map<SQRefCounted*, SQExternalRef> externalrefs;
@@ -58,6 +59,7 @@ struct SQSharedState {
     SQUserPointer foreignptr = nullptr;
     SQRELEASEHOOK releasehook = nullptr;
     size_t maxallocation = (size_t)1 << 31;
+    SQInteger instructionbudget = -1;
     bool closing = false;
 };
 

@@ -12,11 +12,19 @@
 struct SQSharedState;
 
 struct SQRefCounted {
-    SQUnsignedInteger refcount = 0;
-    SQUnsignedInteger gcmark = 0;
+    // Once the count reached zero the object only waits to be destroyed; the
+    // same storage then links it into the pending list (no allocation
+    // needed while freeing).
+    union {
+        struct {
+            SQUnsignedInteger refcount;
+            SQUnsignedInteger gcmark;
+        };
+        SQRefCounted* nextpending;
+    };
     SQWeakRef* weakref = nullptr;
 
-    SQRefCounted() = default;
+    SQRefCounted() : refcount(0), gcmark(0) {}
     SQRefCounted(const SQRefCounted&) = delete;
     SQRefCounted& operator=(const SQRefCounted&) = delete;
     virtual ~SQRefCounted();

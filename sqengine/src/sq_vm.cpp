@@ -352,6 +352,29 @@ std::vector<RunningGenerator>& RunningGens() {
 }
 }  // namespace
 
+SQVM::CallState SQVM::SaveCallState() const {
+    return CallState{frames.size(), traps.size(), RunningGens().size(), top, stackbase, nestedcalls, nmetamethodcalls};
+}
+
+void SQVM::RestoreCallState(const CallState& s) {
+    while (frames.size() > s.frames) {
+        CloseOuters(frames.back().base);
+        frames.pop_back();
+    }
+    if (traps.size() > s.traps) traps.resize(s.traps);
+    std::vector<RunningGenerator>& gens = RunningGens();
+    while (gens.size() > s.generators) {
+        gens.back().gen->Kill();
+        gens.pop_back();
+    }
+    for (SQInteger i = s.top; i < (SQInteger)stack.size() && i < top; i++) stack[i].SetNull();
+    top = s.top;
+    stackbase = s.stackbase;
+    nestedcalls = s.nestedcalls;
+    nmetamethodcalls = s.nmetamethodcalls;
+    suspended = false;
+}
+
 #define RELOAD() R = stack.data() + ci->base
 #define CI() (ci = &frames.back())
 #define THROW() goto exception_trap
@@ -359,6 +382,7 @@ std::vector<RunningGenerator>& RunningGens() {
 bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& outres, bool raiseerror,
                    ExecMode mode) {
     if (nestedcalls >= 2 * kMaxNestedCalls) return Raise("Native stack overflow");
+    if (ss->instructionbudget >= 0 && --ss->instructionbudget < 0) return Raise("instruction budget exhausted");
     NestGuard nest(this);
     SQInteger trapsbase = (SQInteger)traps.size();
     SQInteger framesbase = (SQInteger)frames.size();
@@ -545,15 +569,12 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         case OP_ADDI: {
             const Value& x = R[i.b];
             if (x._type == OT_INTEGER) {
-                R[i.a].SetInt((SQInteger)((uint32_t)x.Int() + (uint32_t)i.d));
-                continue;
-            }
-            if (x._type == OT_FLOAT) {
-                R[i.a].SetFloat(x.Float() + (SQFloat)i.d);
+                uint32_t imm = i.c ? 0u - (uint32_t)i.d : (uint32_t)i.d;
+                R[i.a].SetInt((SQInteger)((uint32_t)x.Int() + imm));
                 continue;
             }
             Value tmp;
-            if (!ArithOp(OP_ADD, x, Value((SQInteger)i.d), tmp)) THROW();
+            if (!ArithOp(i.c ? OP_SUB : OP_ADD, x, Value((SQInteger)i.d), tmp)) THROW();
             RELOAD();
             R[i.a] = std::move(tmp);
             continue;
@@ -633,7 +654,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         }
         case OP_JMP:
             ip += i.d;
-            if (i.d < 0 && instructionbudget >= 0 && --instructionbudget < 0) {
+            if (i.d < 0 && ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
                 Raise("instruction budget exhausted");
                 THROW();
             }
@@ -728,14 +749,14 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         case OP_TAILCALL: {
             Value fn = R[i.b];
             SQInteger nargs_ = i.d;
-            if (instructionbudget >= 0 && --instructionbudget < 0) {
+            if (ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
                 Raise("instruction budget exhausted");
                 THROW();
             }
             SQInteger newbase = ci->base + i.c;
             switch (fn._type) {
             case OT_CLOSURE: {
-                if (i.op == OP_TAILCALL && !ci->generator && !fn.Closure()->proto->generator) {
+                if (i.op == OP_TAILCALL && !ci->generator && !ci->constructor && !fn.Closure()->proto->generator) {
                     SQInteger base_ = ci->base;
                     CloseOuters(base_);
                     for (SQInteger k = 0; k < nargs_; k++) stack[base_ + k] = std::move(stack[newbase + k]);
@@ -816,18 +837,21 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 Value inst, ctor;
                 CreateClassInstance(fn.Class(), inst, ctor);
                 stack[newbase] = inst;
-                R[i.a] = inst;
                 if (ctor._type == OT_CLOSURE) {
                     Value gen;
-                    StartResult r = StartCall(this, ctor.Closure(), -1, nargs_, newbase, false, &gen);
+                    StartResult r = StartCall(this, ctor.Closure(), i.a, nargs_, newbase, false, &gen);
                     if (r == StartResult::Error) {
                         RELOAD();
                         THROW();
                     }
                     if (r == StartResult::Pushed) {
+                        frames.back().constructor = true;
                         CI();
                         RELOAD();
                         ip = ci->ip;
+                    } else {
+                        RELOAD();
+                        R[i.a] = inst;
                     }
                 } else if (ctor._type == OT_NATIVECLOSURE) {
                     Value ret;
@@ -837,8 +861,10 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         THROW();
                     }
                     RELOAD();
+                    R[i.a] = inst;
                 } else {
                     for (SQInteger k = newbase; k < newbase + nargs_; k++) stack[k].SetNull();
+                    R[i.a] = inst;
                 }
                 continue;
             }
@@ -868,7 +894,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         }
         case OP_RETURN:
         case OP_YIELD: {
-            Value ret = i.a == kNoReg ? Value() : R[i.a];
+            Value ret = ci->constructor ? R[0] : (i.a == kNoReg ? Value() : R[i.a]);
             bool isgen = ci->generator;
             SQInteger target = ci->target;
             bool root = ci->root;

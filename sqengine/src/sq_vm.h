@@ -60,6 +60,13 @@ struct SQVM : SQCollectable {
     void CallDebugHook(SQInteger type, SQInteger line = 0, SQInteger forcedline = 0);
     bool Resume(SQGenerator* gen, Value& result);
     void CloseOuters(SQInteger stackidx);
+    // Everything a host call can leave half done when memory runs out.
+    struct CallState {
+        size_t frames, traps, generators;
+        SQInteger top, stackbase, nestedcalls, nmetamethodcalls;
+    };
+    CallState SaveCallState() const;
+    void RestoreCallState(const CallState& s);
     SQOuter* FindOuter(SQInteger stackidx);
 
     // ---- object operations (language semantics)
@@ -107,7 +114,6 @@ struct SQVM : SQCollectable {
     bool debughookrunning = false;
     SQUserPointer foreignptr = nullptr;
     SQRELEASEHOOK releasehook = nullptr;
-    SQInteger instructionbudget = -1;
 
     SQSharedState* shared() const { return ss; }
     SQString* Str(const char* s) { return ss->Str(s); }

@@ -624,6 +624,7 @@ static SQMetaMethod ArithMeta(int op) {
 bool SQVM::StringCat(const Value& a, const Value& b, Value& res) {
     Value sa, sb;
     if (!ToString(a, sa) || !ToString(b, sb)) return false;
+    if (!ss->CanAllocate((size_t)sa.Str()->len + (size_t)sb.Str()->len)) return RaiseValue(ss->outofmemory);
     res = Value(Concat(ss, sa.Str()->data, sa.Str()->len, sb.Str()->data, sb.Str()->len));
     return true;
 }

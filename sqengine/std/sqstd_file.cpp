@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "sqstd_util.h"
+
 #ifdef _WIN32
 #include <windows.h>
 
-namespace {
-std::wstring Wide(const char* s) {
+std::wstring sqstd::WideFromCp932(const char* s) {
     int n = MultiByteToWideChar(932, 0, s, -1, nullptr, 0);
     if (n <= 0) return std::wstring();
     std::wstring w(n, L'\0');
@@ -17,12 +18,11 @@ std::wstring Wide(const char* s) {
     w.resize(n - 1);
     return w;
 }
-}  // namespace
 #endif
 
 SQFILE sqstd_fopen(const SQChar* filename, const SQChar* mode) {
 #ifdef _WIN32
-    return (SQFILE)_wfopen(Wide(filename).c_str(), Wide(mode).c_str());
+    return (SQFILE)_wfopen(sqstd::WideFromCp932(filename).c_str(), sqstd::WideFromCp932(mode).c_str());
 #else
     return (SQFILE)fopen(filename, mode);
 #endif

@@ -2,7 +2,11 @@
 // interpreter does (same output, error reports and exit codes).
 #include "squirrel.h"
 #include "sqstdaux.h"
+#include "sqstdblob.h"
 #include "sqstdio.h"
+#include "sqstdmath.h"
+#include "sqstdstring.h"
+#include "sqstdsystem.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -43,7 +47,15 @@ void PrintUsage() {
             "   -h              prints help\n");
 }
 
-void RegisterLibraries(HSQUIRRELVM v);
+void RegisterLibraries(HSQUIRRELVM v) {
+    sq_pushroottable(v);
+    sqstd_register_bloblib(v);
+    sqstd_register_iolib(v);
+    sqstd_register_systemlib(v);
+    sqstd_register_mathlib(v);
+    sqstd_register_stringlib(v);
+    sq_pop(v, 1);
+}
 
 int Run(HSQUIRRELVM v, int argc, char** argv) {
     bool compileonly = false;
@@ -108,10 +120,3 @@ int main(int argc, char** argv) {
     fflush(stderr);
     return code;
 }
-
-namespace {
-void RegisterLibraries(HSQUIRRELVM v) {
-    sq_pushroottable(v);
-    sq_pop(v, 1);
-}
-}  // namespace
