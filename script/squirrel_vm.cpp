@@ -317,8 +317,9 @@ void PushMainTabClass(SquirrelVM& vm)
             const std::pair<const char*, int> boxes[] = {{"compiler_edit", ScriptHost::kCompileResult},
                                                          {"execute_edit", ScriptHost::kTargetOutput},
                                                          {"external_program_edit", ScriptHost::kExternalProgramOutput}};
-            for (const auto& [member, index] : boxes) {
-                machine.Set(member, [&] { PushInstance(machine, {"OutputEdit"}, &host.GetOutputEdit(index)); });
+            for (const auto& box : boxes) {
+                OutputSink* sink = &host.GetOutputEdit(box.second);
+                machine.Set(box.first, [&] { PushInstance(machine, {"OutputEdit"}, sink); });
             }
             return 0;
         });
