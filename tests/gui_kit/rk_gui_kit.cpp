@@ -298,6 +298,10 @@ bool Window::HasFocus() const
 void Window::Click() const
 {
     ::SendMessageW(handle_, BM_CLICK, 0, 0);
+    // A real click leaves posted input behind, and some modal loops (the
+    // property sheet's) look at their end only when a posted message wakes
+    // them.
+    ::PostMessageW(handle_, WM_NULL, 0, 0);
 }
 
 void Window::Type(std::string_view text) const
