@@ -1,6 +1,7 @@
 #include "rk_image_list.h"
 
 #include "rk_system_call.h"
+#include "rk_window.h"
 #include "rk_wide_text.h"
 
 #include <shellapi.h>
@@ -173,13 +174,15 @@ RkImageList::State::~State()
     }
 }
 
+RkImageList::RkImageList(HIMAGELIST list, bool owned) : state_(std::make_shared<State>(list, owned)) {}
+
 RkImageList RkImageList::Create(int width, int height, UINT flags, int initial, int grow)
 {
     HIMAGELIST list = ::ImageList_Create(width, height, flags, initial, grow);
     if (list == nullptr) {
         RK_THROW_LAST_ERROR("ImageList_Create");
     }
-    return RkImageList(std::make_shared<State>(list, true));
+    return RkImageList(list, true);
 }
 
 RkImageList RkImageList::SystemSmallIcons()
@@ -191,7 +194,7 @@ RkImageList RkImageList::SystemSmallIcons()
     if (get == nullptr || FAILED(get(kSmallIcons, kImageListInterface, &list))) {
         RK_THROW_LAST_ERROR("::SHGetImageList");
     }
-    return RkImageList(std::make_shared<State>(static_cast<HIMAGELIST>(list), false));
+    return RkImageList(static_cast<HIMAGELIST>(list), false);
 }
 
 int RkImageList::AddIcon(const RkIcon& icon) const
@@ -233,4 +236,80 @@ RkIcon RkImageList::GetIcon(int index, UINT flags) const
 int RkImageList::GetCount() const
 {
     return ::ImageList_GetImageCount(GetHandle());
+}
+
+// ---------------------------------------------------------------- RkDragImage
+
+RkDragImage::~RkDragImage()
+{
+    End();
+}
+
+void RkDragImage::Begin(const RkImageList& list, int index, int hotSpotX, int hotSpotY)
+{
+    if (!::ImageList_BeginDrag(list.GetHandle(), index, hotSpotX, hotSpotY)) {
+        RK_THROW_LAST_ERROR("ImageList_BeginDrag");
+    }
+    list_ = list;
+    dragging_ = true;
+}
+
+void RkDragImage::Show(HWND window, int x, int y)
+{
+    if (!::ImageList_DragEnter(window, x, y)) {
+        RK_THROW_LAST_ERROR("ImageList_DragEnter");
+    }
+    window_ = window;
+    shown_ = true;
+}
+
+void RkDragImage::Hide()
+{
+    if (!::ImageList_DragLeave(window_)) {
+        RK_THROW_LAST_ERROR("ImageList_DragLeave");
+    }
+    shown_ = false;
+}
+
+void RkDragImage::Enter(const RkWindow* window, int x, int y)
+{
+    Show(window != nullptr ? window->GetHandle() : nullptr, x, y);
+}
+
+void RkDragImage::Move(int x, int y)
+{
+    if (!::ImageList_DragMove(x, y)) {
+        RK_THROW_LAST_ERROR("ImageList_DragMove");
+    }
+}
+
+void RkDragImage::Leave()
+{
+    Hide();
+}
+
+void RkDragImage::End()
+{
+    if (dragging_) {
+        ::ImageList_EndDrag();
+    }
+    dragging_ = false;
+    shown_ = false;
+    list_ = RkImageList();
+}
+
+void RkDragImage::WhileHidden(int x, int y, const std::function<void()>& function)
+{
+    if (!shown_) {
+        function();
+        return;
+    }
+    Hide();
+    try {
+        function();
+    } catch (...) {
+        Show(window_, x, y);
+        throw;
+    }
+    Show(window_, x, y);
 }

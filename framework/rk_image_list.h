@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,8 @@ private:
 class RkImageList {
 public:
     RkImageList() = default;
+    // An owned list is destroyed with its last copy.
+    RkImageList(HIMAGELIST list, bool owned);
     // ImageList_Create ("ImageList_Create").
     static RkImageList Create(int width, int height, UINT flags, int initial, int grow);
     // The system's small-icon list; never destroyed ("::SHGetImageList").
@@ -88,6 +91,43 @@ private:
         State& operator=(const State&) = delete;
         ~State();
     };
-    explicit RkImageList(std::shared_ptr<State> state) : state_(std::move(state)) {}
     std::shared_ptr<State> state_;
+};
+
+class RkWindow;
+
+// The image dragged with the mouse: begun from an image, shown over a window
+// (or the whole screen), moved, hidden and ended. Coordinates are relative
+// to the window's upper-left corner, its frame included.
+class RkDragImage {
+public:
+    RkDragImage() = default;
+    RkDragImage(const RkDragImage&) = delete;
+    RkDragImage& operator=(const RkDragImage&) = delete;
+    // Ends a drag that is still running.
+    ~RkDragImage();
+
+    // ImageList_BeginDrag with the hot spot in the image.
+    void Begin(const RkImageList& list, int index, int hotSpotX, int hotSpotY);
+    // Shows the image over the window, or over the screen without one.
+    void Enter(const RkWindow* window, int x, int y);
+    void Move(int x, int y);
+    void Leave();
+    // Never fails.
+    void End();
+    // Runs the function with the image hidden (when it is shown) and shows
+    // it again at the point, so that what the function draws stays clean.
+    void WhileHidden(int x, int y, const std::function<void()>& function);
+
+    bool IsDragging() const { return dragging_; }
+    bool IsShown() const { return shown_; }
+
+private:
+    void Show(HWND window, int x, int y);
+    void Hide();
+
+    RkImageList list_;
+    bool dragging_ = false;
+    bool shown_ = false;
+    HWND window_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "rk_system_call.h"
 #include "rk_wide_text.h"
 
+#include <cstring>
 #include <typeinfo>
 
 namespace {
@@ -155,8 +156,10 @@ void RkTreeItem::Delete() const
 
 RECT RkTreeItem::GetRect(bool textOnly) const
 {
+    // The message takes the item handle in the first bytes of the rectangle.
+    static_assert(sizeof(HTREEITEM) <= sizeof(RECT));
     RECT rect{};
-    *reinterpret_cast<HTREEITEM*>(&rect) = handle_;
+    std::memcpy(&rect, &handle_, sizeof(handle_));
     view_->SendMessage(TVM_GETITEMRECT, textOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&rect));
     return rect;
 }

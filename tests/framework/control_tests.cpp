@@ -268,6 +268,19 @@ TEST(RkTreeViewTest, ItemsNavigateAndKeepTheirValues)
     EXPECT_EQ(f.tree.GetSelected(), f.headers);
 }
 
+TEST(RkTreeViewTest, ItemRectanglesLieWhereHitTestingFindsTheirItems)
+{
+    TreeFixture f;
+    const RECT first = f.sources.GetRect(false);
+    const RECT second = f.sources.GetFirstChild().GetRect(false);
+    EXPECT_EQ(second.top - first.top, f.tree.GetItemHeight());
+    // The text of a child is indented below its parent's.
+    EXPECT_GT(f.sources.GetFirstChild().GetRect(true).left, f.sources.GetRect(true).left);
+    const RECT text = f.sources.GetFirstChild().GetRect(true);
+    EXPECT_EQ(f.tree.HitTest((text.left + text.right) / 2, (text.top + text.bottom) / 2),
+              f.sources.GetFirstChild());
+}
+
 TEST(RkTreeViewTest, MovingAFolderKeepsItsChildrenInOrderAndRemovesTheOldItem)
 {
     TreeFixture f;
@@ -280,7 +293,8 @@ TEST(RkTreeViewTest, MovingAFolderKeepsItsChildrenInOrderAndRemovesTheOldItem)
     EXPECT_EQ(RkTreeItemWith<INT_PTR>(moved).GetValue(), 100);
     EXPECT_EQ(RkTreeItemWith<INT_PTR>(moved.GetFirstChild().GetNextSibling().GetFirstChild()).GetValue(), 7);
     EXPECT_NE(moved.GetHandle(), old);
-    TVITEMW item{TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE};
+    TVITEMW item{};
+    item.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     item.hItem = moved.GetHandle();
     f.tree.SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(item.iImage, 1);

@@ -8,6 +8,7 @@
 #include "rk_form.h"
 #include "rk_gui_kit.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -141,7 +142,9 @@ TEST(DemoFormTest, ButtonOpensTheDialogWhoseAnswerLandsInTheEdit)
 }  // namespace
 
 // The main window's arrangement, built from the framework: a tool bar, and a
-// splitter between a tree and a tab control with pages.
+// splitter between a tree and a tab control with pages; and a settings sheet
+// shown over it.
+#include "rk_property_sheet.h"
 #include "rk_splitter_panel.h"
 #include "rk_tab.h"
 #include "rk_tool_bar.h"
@@ -220,6 +223,101 @@ private:
     std::vector<std::unique_ptr<RkOutputEdit>> outputs_;
 };
 
+// A settings page: labelled edits and a check box, placed in client pixels.
+class SettingsPage : public RkPropertySheet::Page {
+public:
+    struct Field {
+        const char* label;
+        const char* value;
+    };
+
+    SettingsPage(std::string title, std::vector<Field> fields, const char* option)
+        : Page(std::move(title)), fields_(std::move(fields)), option_(option)
+    {
+        SetSize(260, 130);
+    }
+
+    bool Created() override
+    {
+        int top = 10;
+        for (const Field& field : fields_) {
+            auto label = std::make_unique<RkStatic>();
+            label->Create(CreateParameter(this));
+            label->SetText(field.label);
+            label->MoveWindow(10, top, 360, 18);
+            auto edit = std::make_unique<RkEdit>();
+            edit->Create(CreateParameter(this, 10001 + static_cast<int>(edits_.size())));
+            edit->SetText(field.value);
+            edit->MoveWindow(10, top + 20, 360, 22);
+            label->Show();
+            edit->Show();
+            labels_.push_back(std::move(label));
+            edits_.push_back(std::move(edit));
+            top += 52;
+        }
+        check_.Create(CreateParameter(this, 10100));
+        check_.SetText(option_);
+        check_.SetChecked(true);
+        check_.MoveWindow(10, top, 360, 22);
+        check_.Show();
+        return true;
+    }
+
+private:
+    std::vector<Field> fields_;
+    const char* option_;
+    std::vector<std::unique_ptr<RkStatic>> labels_;
+    std::vector<std::unique_ptr<RkEdit>> edits_;
+    RkCheckBox check_;
+};
+
+class SettingsSheet : public RkPropertySheet {
+public:
+    SettingsSheet()
+        : RkPropertySheet(false),
+          compiler_("コンパイラx86",
+                    {{"コンパイラ(cl.exe)：", "C:\\Program Files\\Microsoft Visual Studio\\VC\\bin\\cl.exe"},
+                     {"インクルードパス：", "C:\\ソース\\表示;C:\\SDK\\Include"}},
+                    "警告をエラーとして扱う"),
+          view_("表示", {{"エディタ：", "C:\\エディタ\\秀丸.exe"}}, "ツールバーを表示する")
+    {
+        AddPage(&compiler_);
+        AddPage(&view_);
+    }
+
+    bool Created() override
+    {
+        SetText("環境設定");
+        CenterOnParent();
+        return true;
+    }
+
+private:
+    SettingsPage compiler_;
+    SettingsPage view_;
+};
+
+// Two pictures side by side, on the button-face colour.
+RkGui::Image SideBySide(const RkGui::Image& left, const RkGui::Image& right)
+{
+    RkGui::Image both;
+    both.width = left.width + 10 + right.width;
+    both.height = std::max(left.height, right.height);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    both.pixels.assign(static_cast<size_t>(both.width) * both.height,
+                       GetRValue(face) << 16 | GetGValue(face) << 8 | GetBValue(face));
+    auto place = [&both](const RkGui::Image& image, int left) {
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                both.pixels[static_cast<size_t>(y) * both.width + left + x] = image.At(x, y);
+            }
+        }
+    };
+    place(left, 0);
+    place(right, left.width + 10);
+    return both;
+}
+
 TEST(DemoFormTest, ToolBarSplitterTreeAndTabsAreDrawn)
 {
     ControlsDemo form;
@@ -232,6 +330,25 @@ TEST(DemoFormTest, ToolBarSplitterTreeAndTabsAreDrawn)
     EXPECT_TRUE(form.Tab().GetPanel(1).IsVisible());
     EXPECT_FALSE(form.Tab().GetPanel(0).IsVisible());
     window.Capture().SavePng(RkGui::ArtifactPath("framework_demo_controls.png"));
+}
+
+TEST(DemoFormTest, SettingsSheetOverTheMainWindowIsDrawn)
+{
+    ControlsDemo form;
+    form.Create(RkWindow::CreateParameter());
+    form.Show();
+    RkGui::Pump();
+    SettingsSheet sheet;
+    std::vector<std::string> texts;
+    RkGui::WindowWatch watch(RkGui::TitleIs("環境設定"), [&](RkGui::Window window) {
+        SideBySide(RkGui::Window(form).Capture(), window.Capture())
+            .SavePng(RkGui::ArtifactPath("framework_demo.png"));
+        texts = {window.ChildWithText("コンパイラ(cl.exe)：").Text(), window.ChildWithText("警告をエラーとして扱う").Text()};
+        window.Button(IDOK).Click();
+    });
+    sheet.ShowModal(&form);
+    ASSERT_TRUE(watch.WaitUntilSeen());
+    EXPECT_EQ(texts, (std::vector<std::string>{"コンパイラ(cl.exe)：", "警告をエラーとして扱う"}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Clipboard text, image lists, icons and bitmaps.
+// Clipboard text, image lists, icons, bitmaps and the drag image.
 
 #include "rk_clipboard.h"
 #include "rk_exception.h"
+#include "rk_form.h"
+#include "rk_gui_kit.h"
 #include "rk_image_list.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,104 @@ TEST(RkIconTest, MissingIconFileThrows)
         EXPECT_STREQ(error.GetCallName(), "::ExtractIconEx");
         EXPECT_STREQ(error.GetFileName(), "rk_icon");
     }
+}
+
+// A 16 x 16 image of one colour.
+RkImageList SolidImage(COLORREF colour)
+{
+    const RkImageList list = RkImageList::Create(16, 16, ILC_COLOR32, 1, 1);
+    HDC screen = ::GetDC(nullptr);
+    const RkBmpImage bitmap(::CreateCompatibleBitmap(screen, 16, 16), true);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(memory, bitmap.GetHandle());
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    const RECT all{0, 0, 16, 16};
+    ::FillRect(memory, &all, brush);
+    ::DeleteObject(brush);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    list.AddBitmap(bitmap);
+    return list;
+}
+
+// What the screen shows at a point of a window, in the drag image's
+// coordinates (from the window's upper-left corner, frame included).
+COLORREF ShownAt(const RkWindow& window, int x, int y)
+{
+    RkGui::PumpFor(50);
+    const RECT rect = window.GetRect();
+    HDC screen = ::GetDC(nullptr);
+    const COLORREF colour = ::GetPixel(screen, rect.left + x, rect.top + y);
+    ::ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+// The drag image may be drawn blended with what lies below.
+bool IsRed(COLORREF colour)
+{
+    return GetRValue(colour) > 200 && GetGValue(colour) < 100 && GetBValue(colour) < 100;
+}
+
+struct DragHost : RkForm {
+    DragHost()
+    {
+        Create(CreateParameter());
+        SetPositionSize(100, 100, 300, 200);
+        Show();
+        RkGui::Window(*this).Capture();
+    }
+};
+
+TEST(RkDragImageTest, ShownMovedHiddenAndLeftOverAWindow)
+{
+    const COLORREF red = RGB(255, 0, 0);
+    DragHost host;
+    ASSERT_FALSE(IsRed(ShownAt(host, 58, 58)));
+    RkDragImage drag;
+    drag.Begin(SolidImage(red), 0, 0, 0);
+    EXPECT_TRUE(drag.IsDragging());
+    EXPECT_FALSE(drag.IsShown());
+
+    drag.Enter(&host, 50, 50);
+    EXPECT_TRUE(drag.IsShown());
+    EXPECT_TRUE(IsRed(ShownAt(host, 58, 58)));
+
+    COLORREF whileHidden = red;
+    drag.WhileHidden(50, 50, [&] {
+        whileHidden = ShownAt(host, 58, 58);
+        EXPECT_FALSE(drag.IsShown());
+    });
+    EXPECT_FALSE(IsRed(whileHidden));
+    EXPECT_TRUE(drag.IsShown());
+    EXPECT_TRUE(IsRed(ShownAt(host, 58, 58)));
+
+    drag.Move(120, 50);
+    EXPECT_FALSE(IsRed(ShownAt(host, 58, 58)));
+    EXPECT_TRUE(IsRed(ShownAt(host, 128, 58)));
+
+    drag.Leave();
+    EXPECT_FALSE(drag.IsShown());
+    EXPECT_FALSE(IsRed(ShownAt(host, 128, 58)));
+    drag.End();
+    EXPECT_FALSE(drag.IsDragging());
+}
+
+TEST(RkDragImageTest, HiddenImageOnlyRunsTheFunctionAndShowingWithoutDragThrows)
+{
+    DragHost host;
+    RkDragImage drag;
+    bool ran = false;
+    drag.WhileHidden(0, 0, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(drag.IsShown());
+    try {
+        drag.Enter(&host, 10, 10);
+        FAIL() << "no exception";
+    } catch (const RkWindowsSystemCallException& error) {
+        EXPECT_STREQ(error.GetCallName(), "ImageList_DragEnter");
+    }
+    EXPECT_FALSE(drag.IsShown());
 }
 
 }  // namespace

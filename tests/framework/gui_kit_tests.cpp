@@ -168,6 +168,19 @@ TEST(GuiKitTest, ClickTypeAndPickSendWhatTheControlsWouldSend)
     EXPECT_THROW(window.Child(10003).Pick("無い"), std::logic_error);
 }
 
+TEST(GuiKitTest, ButtonIsFoundPastAnotherControlWithTheSameId)
+{
+    Host host;
+    RkEdit list;
+    list.Create(RkWindow::CreateParameter(&host, IDOK));
+    RkButton ok;
+    ok.Create(RkWindow::CreateParameter(&host, IDOK));
+    RkGui::Window window(host);
+    EXPECT_EQ(window.Child(IDOK), RkGui::Window(list));
+    EXPECT_EQ(window.Button(IDOK), RkGui::Window(ok));
+    EXPECT_FALSE(window.Button(IDCANCEL).Exists());
+}
+
 TEST(GuiKitTest, WatchThatSeesNothingReportsIt)
 {
     RkGui::WindowWatch watch(RkGui::TitleIs("現れない"), RkGui::PressButton(IDOK), 100);

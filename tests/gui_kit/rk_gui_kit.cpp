@@ -204,6 +204,16 @@ Window Window::Child(int id) const
     return {};
 }
 
+Window Window::Button(int id) const
+{
+    for (HWND child : Descendants(handle_)) {
+        if (::GetDlgCtrlID(child) == id && SameClass(ClassNameOf(child), "Button")) {
+            return child;
+        }
+    }
+    return {};
+}
+
 Window Window::ChildOfClass(std::string_view className, int index) const
 {
     for (HWND child : Descendants(handle_)) {
@@ -298,6 +308,10 @@ bool Window::HasFocus() const
 void Window::Click() const
 {
     ::SendMessageW(handle_, BM_CLICK, 0, 0);
+    // A real click leaves posted input behind, and some modal loops (the
+    // property sheet's) look at their end only when a posted message wakes
+    // them.
+    ::PostMessageW(handle_, WM_NULL, 0, 0);
 }
 
 void Window::Type(std::string_view text) const
@@ -485,7 +499,7 @@ Match DialogTitled(std::string_view title)
 Action PressButton(int id)
 {
     return [id](Window window) {
-        Window button = window.Child(id);
+        Window button = window.Button(id);
         if (!button) {
             throw std::logic_error("PressButton: no button with id " + std::to_string(id));
         }

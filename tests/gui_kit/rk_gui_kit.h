@@ -85,6 +85,9 @@ public:
     // Finding descendants, depth first in z-order. A search that finds
     // nothing gives an empty Window (test it with Exists()).
     Window Child(int id) const;
+    // The button with this id: in the platform's dialogs a control inside
+    // another (the file list) may carry the id of OK as well.
+    Window Button(int id) const;
     Window ChildOfClass(std::string_view className, int index = 0) const;
     Window ChildWithText(std::string_view text) const;
     std::vector<Window> Children() const;
