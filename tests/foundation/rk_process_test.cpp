@@ -170,6 +170,17 @@ TEST(RkProcessTest, RunningChildHasNoExitCodeUntilTerminated)
     EXPECT_EQ(process.GetExitCode(), 9u);
 }
 
+// The kill command asks HasExited and then terminates; the child may end in
+// between.
+TEST(RkProcessTest, TerminatingAnEndedChildChangesNothing)
+{
+    RkProcess process;
+    process.Create(ChildInfo("exit=4"));
+    process.Wait();
+    process.Terminate(9);
+    EXPECT_EQ(process.GetExitCode(), 4u);
+}
+
 TEST(RkProcessTest, ProcessNotCreatedRefusesUse)
 {
     RkProcess process;
