@@ -423,6 +423,30 @@ TEST(RkHandleTest, ChangeInheritanceKeepsThePipeWorking)
     pipe.GetReadHandle().Close();
 }
 
+TEST(RkHandleTest, DuplicatingANonHandleFails)
+{
+#ifdef _WIN32
+    const RkHandle bogus(reinterpret_cast<RkNativeHandle>(static_cast<intptr_t>(0x3FFFFFFC)));
+#else
+    const RkHandle bogus(1000000);
+#endif
+    const std::function<void()> operations[] = {
+        [&] { bogus.Duplicate(true); },
+        [&] { RkHandle(bogus).ChangeInheritance(false); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << "no failure";
+        } catch (const RkWindowsSystemCallException& e) {
+            EXPECT_STREQ(e.GetCallName(), "::DuplicateHandle");
+            EXPECT_STREQ(e.GetFileName(), "rk_process");
+            EXPECT_EQ(e.GetLine(), 71);
+            EXPECT_EQ(e.GetErrorCode(), 6);  // ERROR_INVALID_HANDLE
+        }
+    }
+}
+
 TEST(RkHandleTest, WriteFailsOnceTheReaderIsGone)
 {
     RkPipe pipe(false, 0);
