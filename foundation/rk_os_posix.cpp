@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <cerrno>
 #include <climits>
 #include <map>
@@ -75,6 +76,11 @@ std::string ToPosixPath(std::string_view path)
         path.remove_prefix(2);
     }
     return RkReplaceSeparators(path, '\\', '/');
+}
+
+std::string ToSystemPath(const std::string& path)
+{
+    return ToPosixPath(path);
 }
 
 std::string FromPosixPath(std::string_view path)
@@ -178,6 +184,22 @@ void Remove(const std::string& path)
     }
 }
 
+bool CreateDirectories(const std::string& path)
+{
+    const std::string target = ToPosixPath(path);
+    for (size_t slash = target.find('/', 1);; slash = target.find('/', slash + 1)) {
+        const std::string prefix = target.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+    }
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string CurrentDirectory()
 {
     std::vector<char> buffer(PATH_MAX);
@@ -200,6 +222,16 @@ std::string ModuleFileName()
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+LocalTime GetLocalTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                     local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 1000000)};
 }
 
 // Our own texts for the error codes the POSIX backend produces.

@@ -51,6 +51,11 @@ private:
     RkNativeHandle handle_;
 };
 
+#ifndef _WIN32
+// The text as one word of the POSIX shell, whatever it holds.
+std::string RkShellQuoted(const std::string& text);
+#endif
+
 RkHandle GetStandardInput();
 RkHandle GetStandardOutput();
 RkHandle GetStandardError();

@@ -92,15 +92,6 @@ std::string FindProgram(const RkProcess::CreateInfo& info)
     ThrowErrno(kCreateProcess, ENOENT);
 }
 
-std::string ShellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 // The Windows priority classes below normal become a lower scheduling
 // priority; higher classes would need privileges and are left alone.
 int NicenessFor(std::uint32_t priorityClass)
@@ -269,6 +260,15 @@ int ErrorOfReport(const ChildReport& message)
 
 }  // namespace
 
+std::string RkShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 RkNativeHandle RkHandle::InvalidValue()
 {
     return -1;
@@ -376,7 +376,7 @@ void RkProcess::Create(const CreateInfo& info)
     if (IsCreated()) {
         throw RkInvalidOperationException(typeid(RkProcess));
     }
-    std::string shellLine = "exec " + ShellQuoted(FindProgram(info)) + " " + info.arguments;
+    std::string shellLine = "exec " + RkShellQuoted(FindProgram(info)) + " " + info.arguments;
     const std::string directory = RkOs::ToPosixPath(info.currentDirectory);
     std::string shell = "/bin/sh";
     std::string option = "-c";

@@ -1,0 +1,147 @@
+// The virtual machine: one per thread of execution, sharing SQSharedState.
+#pragma once
+#include "sq_state.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+constexpr SQInteger kSuspendMarker = -666;
+constexpr SQInteger kMaxNestedCalls = 100;
+constexpr SQInteger kMaxStackSize = 1 << 22;
+
+enum class ExecMode { Call, ResumeGenerator, WakeupThread, WakeupThrow };
+
+struct SQVM : SQCollectable {
+    explicit SQVM(SQSharedState* ss);
+    ~SQVM() override;
+    void Mark(sqe::Marker& m) override;
+    void Finalize() override;
+    SQObjectType GetType() const override { return OT_THREAD; }
+    void Init(SQVM* friendvm, SQInteger stacksize);
+
+    // ---- stack
+    std::vector<Value> stack;
+    SQInteger top = 0;
+    SQInteger stackbase = 0;
+    bool EnsureStack(SQInteger needed);
+    void Push(const Value& v) {
+        if (top >= (SQInteger)stack.size()) GrowStack(top + 1);
+        stack[top++] = v;
+    }
+    void Push(Value&& v) {
+        if (top >= (SQInteger)stack.size()) GrowStack(top + 1);
+        stack[top++] = std::move(v);
+    }
+    void Pop() { stack[--top].SetNull(); }
+    void Pop(SQInteger n) {
+        for (SQInteger i = 0; i < n; i++) stack[--top].SetNull();
+    }
+    Value& StackAt(SQInteger idx) { return idx >= 0 ? stack[stackbase + idx - 1] : stack[top + idx]; }
+    Value& Top() { return stack[top - 1]; }
+    void GrowStack(SQInteger needed);
+
+    // ---- calls
+    std::deque<SQCallFrame> frames;
+    std::vector<SQExceptionTrap> traps;
+    SQOuter* openouters = nullptr;
+    SQInteger nestedcalls = 0;
+    SQInteger nmetamethodcalls = 0;
+    bool suspended = false;
+    SQInteger suspendtarget = -1;
+    bool suspendroot = false;
+
+    bool Call(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror);
+    bool Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror,
+                 ExecMode mode = ExecMode::Call);
+    bool CallMetaMethod(const Value& mm, SQInteger nargs, Value& result);
+    bool CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger base, Value& result, bool& suspend);
+    void CallErrorHandler(const Value& error);
+    void CallDebugHook(SQInteger type, SQInteger line = 0, SQInteger forcedline = 0);
+    bool Resume(SQGenerator* gen, Value& result);
+    void CloseOuters(SQInteger stackidx);
+    // Everything a host call can leave half done when memory runs out.
+    struct CallState {
+        size_t frames, traps, generators;
+        SQInteger top, stackbase, nestedcalls, nmetamethodcalls;
+    };
+    CallState SaveCallState() const;
+    void RestoreCallState(const CallState& s);
+    SQOuter* FindOuter(SQInteger stackidx);
+
+    // ---- object operations (language semantics)
+    enum GetFlags { kGetNormal = 0, kGetRootFallback = 1, kGetRaw = 2, kGetNoDefaultDelegate = 4 };
+    // Result 1 found, 0 not found (no error raised), -1 error raised.
+    int GetImpl(const Value& self, const Value& key, Value& dest, int flags);
+    bool Get(const Value& self, const Value& key, Value& dest, int flags);
+    bool Set(const Value& self, const Value& key, const Value& val, bool rootfallback);
+    bool NewSlot(const Value& self, const Value& key, const Value& val, bool bstatic);
+    bool NewSlotA(const Value& self, const Value& key, const Value& val, const Value& attrs, bool bstatic,
+                  bool raw);
+    bool DeleteSlot(const Value& self, const Value& key, Value& res);
+    bool ToString(const Value& o, Value& res);
+    bool TypeOf(const Value& o, Value& res);
+    bool Clone(const Value& o, Value& res);
+    bool ObjCmp(const Value& a, const Value& b, SQInteger& res);
+    bool CmpOp(int op, const Value& a, const Value& b, bool& res);
+    bool ArithOp(int op, const Value& a, const Value& b, Value& res);
+    bool BitwiseOp(int op, const Value& a, const Value& b, Value& res);
+    bool Negate(const Value& a, Value& res);
+    bool StringCat(const Value& a, const Value& b, Value& res);
+    bool GetDefaultDelegate(const Value& self, const Value& key, Value& dest);
+    bool GetMetaMethod(const Value& obj, SQMetaMethod mm, Value& closure);
+    bool CreateClassInstance(SQClass* cls, Value& inst, Value& ctor);
+    bool NewClass(const Value& base, const Value& attrs, Value& result);
+    bool InstanceOf(const Value& obj, const Value& cls, bool& res);
+    bool In(const Value& key, const Value& obj);
+
+    // ---- errors
+    Value lasterror;
+    bool Raise(const char* fmt, ...);
+    bool RaiseValue(const Value& v) {
+        lasterror = v;
+        return false;
+    }
+    bool RaiseIndexError(const Value& key);
+    bool RaiseCompareError(const Value& a, const Value& b);
+    bool RaiseParamTypeError(SQInteger n, SQInteger mask, SQObjectType actual);
+
+    // ---- per-VM settings
+    Value roottable;
+    Value errorhandler;
+    Value debughook;
+    SQDEBUGHOOK nativedebughook = nullptr;
+    bool debughookrunning = false;
+    SQUserPointer foreignptr = nullptr;
+    SQRELEASEHOOK releasehook = nullptr;
+
+    SQSharedState* shared() const { return ss; }
+    SQString* Str(const char* s) { return ss->Str(s); }
+    SQString* Str(const char* s, SQInteger len) { return ss->Str(s, len); }
+    Value RootWeak();
+};
+
+inline Value::Value(SQVM* v) : Value(OT_THREAD, v) {}
+
+namespace sqe {
+// Text of a value the way print/tostring shows it, without metamethods.
+std::string PrintableText(const Value& v);
+// Text of a value as error messages quote it (strings verbatim, %.14g floats).
+std::string ErrorText(const Value& v);
+std::string FormatFloat(SQFloat f);
+std::string FormatFloat14(double d);
+const char* TypeName(const SQObject& o);
+SQString* Concat(SQSharedState* ss, const char* a, SQInteger la, const char* b, SQInteger lb);
+bool IsEqual(const Value& a, const Value& b);
+// Parameter type checks of native closures (CAPI typemasks).
+bool CompileTypemask(std::vector<SQInteger>& res, const char* typemask);
+std::string TypemaskText(SQInteger mask);
+void RegisterBaseLib(SQVM* v);
+void InitDefaultDelegates(SQSharedState* ss, SQVM* v);
+// Compiles source text into a closure; on failure sets the VM's last error.
+bool Compile(SQVM* vm, SQLEXREADFUNC rd, SQUserPointer up, const char* sourcename, bool raiseerror,
+             Value& out);
+SQClosure* NewClosure(SQVM* vm, SQFunctionProto* proto);
+bool WriteClosure(SQVM* vm, SQClosure* c, SQWRITEFUNC w, SQUserPointer up);
+bool ReadClosure(SQVM* vm, SQREADFUNC r, SQUserPointer up, Value& out);
+}  // namespace sqe
