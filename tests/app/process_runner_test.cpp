@@ -352,21 +352,43 @@ size_t SettledThreadCount(size_t expected)
 
 TEST(ProcessRunnerTest, ThousandJobsLeaveNoHandleOrThreadBehind)
 {
+    // Wine now and then fails a start with an internal error when the
+    // machine is busy; the rest of such a run is started again (the failed
+    // start still has to give back its pipes).
+    constexpr int kInternalError = 1359;
     ProcessRunner runner;
     int finishedJobs = 0;
-    auto runJobs = [&](int count) {
-        runner.GetJobs().clear();
-        for (int i = 0; i < count; ++i) {
-            ProcessRunner::Job job = ChildJob(i % 2 == 0 ? "out=x" : "lines=1");
-            job.usesInput = i % 2 == 1;
-            job.writeInput = [](RkHandle input) { input.Write("y\n"); };
-            job.afterJob = [&finishedJobs](std::uint32_t exitCode) {
-                ++finishedJobs;
-                return exitCode == 0;
-            };
-            runner.GetJobs().push_back(std::move(job));
+    int internalErrors = 0;
+    std::vector<std::string> problems;
+    runner.SetOnCreateError([&](const ProcessCreateException& exception) {
+        if (exception.GetCreateInfo().filename.empty()) {
+            return;
         }
-        RunToEnd(runner);
+        if (exception.GetErrorCode() == kInternalError) {
+            ++internalErrors;
+        } else {
+            problems.push_back(exception.GetDebugText());
+        }
+    });
+    auto runJobs = [&](int count) {
+        const int target = finishedJobs + count;
+        for (int attempt = 0; attempt < 5 && finishedJobs < target && problems.empty(); ++attempt) {
+            runner.GetJobs().clear();
+            for (int i = finishedJobs; i < target; ++i) {
+                ProcessRunner::Job job = ChildJob(i % 2 == 0 ? "out=x" : "lines=1");
+                job.usesInput = i % 2 == 1;
+                job.writeInput = [](RkHandle input) { input.Write("y\n"); };
+                job.afterJob = [&finishedJobs, &problems](std::uint32_t exitCode) {
+                    ++finishedJobs;
+                    if (exitCode != 0) {
+                        problems.push_back("exit code " + std::to_string(exitCode));
+                    }
+                    return exitCode == 0;
+                };
+                runner.GetJobs().push_back(std::move(job));
+            }
+            RunToEnd(runner);
+        }
     };
     auto failToStart = [&runner] {
         runner.GetJobs().clear();
@@ -387,6 +409,8 @@ TEST(ProcessRunnerTest, ThousandJobsLeaveNoHandleOrThreadBehind)
     }
     runner.GetJobs().clear();
     EXPECT_EQ(finishedJobs, 1000);
+    EXPECT_EQ(problems, std::vector<std::string>());
+    EXPECT_LE(internalErrors, 5);
     EXPECT_EQ(RkTest::CountOpenHandles(), handles);
     EXPECT_EQ(SettledThreadCount(threads), threads);
 }
