@@ -60,6 +60,22 @@ std::string ProjectFileFormatException::GetMessageText() const
     return ComposeMessage({"ファイル : " + GetPath(), "キー : " + key_});
 }
 
+std::string ProcessCreateException::GetDebugText() const
+{
+    return RkClassName(typeid(*this)) + " : " + createInfo_.filename + "(" + std::to_string(errorCode_) + ")";
+}
+
+std::string ProcessCreateException::GetSummaryText() const
+{
+    return "実行ファイルの起動に失敗しました。";
+}
+
+std::string ProcessCreateException::GetMessageText() const
+{
+    return ComposeMessage(
+        {"実行ファイル : " + createInfo_.filename, "エラーメッセージ : " + RkGetSystemMessageText(errorCode_)});
+}
+
 std::string MakeFileCreateException::GetDebugText() const
 {
     return RkClassName(typeid(*this)) + " : " + detail_;

@@ -3,6 +3,7 @@
 // summary and the user message that message boxes show.
 
 #include "rk_exception.h"
+#include "rk_process.h"
 
 #include <string>
 #include <vector>
@@ -61,6 +62,23 @@ public:
 
 private:
     std::string key_;
+};
+
+// A child process that could not be started: what was to be started and the
+// Windows error code of the failed start.
+class ProcessCreateException : public Exception {
+public:
+    ProcessCreateException(RkProcess::CreateInfo createInfo, int errorCode)
+        : createInfo_(std::move(createInfo)), errorCode_(errorCode) {}
+    const RkProcess::CreateInfo& GetCreateInfo() const { return createInfo_; }
+    int GetErrorCode() const { return errorCode_; }
+    std::string GetDebugText() const override;
+    std::string GetSummaryText() const override;
+    std::string GetMessageText() const override;
+
+private:
+    RkProcess::CreateInfo createInfo_;
+    int errorCode_;
 };
 
 class MakeFileCreateException : public Exception {

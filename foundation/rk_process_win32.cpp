@@ -180,11 +180,18 @@ void RkProcess::Wait()
     }
 }
 
+// Windows refuses to terminate a process that has already ended. Callers
+// ask HasExited first, but the child may end right after: that is no error.
 void RkProcess::Terminate(std::uint32_t exitCode)
 {
     RequireCreated();
     if (!::TerminateProcess(process_, exitCode)) {
-        ThrowLastError(kTerminateProcess);
+        const DWORD error = ::GetLastError();
+        DWORD current = 0;
+        if (error == ERROR_ACCESS_DENIED && ::GetExitCodeProcess(process_, &current) && current != kStillActive) {
+            return;
+        }
+        ThrowWindowsError(kTerminateProcess, static_cast<int>(error));
     }
 }
 

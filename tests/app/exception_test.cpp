@@ -41,6 +41,31 @@ TEST(ApplicationExceptionTest, Texts)
     }
 }
 
+TEST(ApplicationExceptionTest, ProcessCreateTexts)
+{
+    RkProcess::CreateInfo info("C:\\tools\\表 nmake.exe");
+    info.arguments = "/f \"Makefile\" build";
+    const ProcessCreateException exception(info, 2);
+    info.filename = "changed later";
+
+    EXPECT_EQ(exception.GetDebugText(), "class NemvoDeveloper::ProcessCreateException : C:\\tools\\表 nmake.exe(2)");
+    EXPECT_EQ(exception.GetSummaryText(), "実行ファイルの起動に失敗しました。");
+    EXPECT_EQ(exception.GetMessageText(),
+              "実行ファイルの起動に失敗しました。\r\n実行ファイル : C:\\tools\\表 nmake.exe\r\nエラーメッセージ : " +
+                  RkGetSystemMessageText(2));
+    EXPECT_EQ(exception.GetCreateInfo().filename, "C:\\tools\\表 nmake.exe");
+    EXPECT_EQ(exception.GetCreateInfo().arguments, "/f \"Makefile\" build");
+    EXPECT_EQ(exception.GetErrorCode(), 2);
+    EXPECT_STREQ(exception.what(), "RkException");
+}
+
+TEST(ApplicationExceptionTest, ProcessCreateMessageWithoutSystemText)
+{
+    const ProcessCreateException exception(RkProcess::CreateInfo(""), 0x2ABCDEF);
+    EXPECT_EQ(exception.GetMessageText(),
+              "実行ファイルの起動に失敗しました。\r\n実行ファイル : \r\nエラーメッセージ : FormatMessage error.");
+}
+
 TEST(ApplicationExceptionTest, CaughtThroughTheLibraryRoot)
 {
     try {

@@ -170,6 +170,17 @@ TEST(RkProcessTest, RunningChildHasNoExitCodeUntilTerminated)
     EXPECT_EQ(process.GetExitCode(), 9u);
 }
 
+// The kill command asks HasExited and then terminates; the child may end in
+// between.
+TEST(RkProcessTest, TerminatingAnEndedChildChangesNothing)
+{
+    RkProcess process;
+    process.Create(ChildInfo("exit=4"));
+    process.Wait();
+    process.Terminate(9);
+    EXPECT_EQ(process.GetExitCode(), 4u);
+}
+
 TEST(RkProcessTest, ProcessNotCreatedRefusesUse)
 {
     RkProcess process;
@@ -410,6 +421,30 @@ TEST(RkHandleTest, ChangeInheritanceKeepsThePipeWorking)
     pipe.GetWriteHandle().Close();
     EXPECT_EQ(ReadToEnd(pipe.GetReadHandle()), "through");
     pipe.GetReadHandle().Close();
+}
+
+TEST(RkHandleTest, DuplicatingANonHandleFails)
+{
+#ifdef _WIN32
+    const RkHandle bogus(reinterpret_cast<RkNativeHandle>(static_cast<intptr_t>(0x3FFFFFFC)));
+#else
+    const RkHandle bogus(1000000);
+#endif
+    const std::function<void()> operations[] = {
+        [&] { bogus.Duplicate(true); },
+        [&] { RkHandle(bogus).ChangeInheritance(false); },
+    };
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << "no failure";
+        } catch (const RkWindowsSystemCallException& e) {
+            EXPECT_STREQ(e.GetCallName(), "::DuplicateHandle");
+            EXPECT_STREQ(e.GetFileName(), "rk_process");
+            EXPECT_EQ(e.GetLine(), 71);
+            EXPECT_EQ(e.GetErrorCode(), 6);  // ERROR_INVALID_HANDLE
+        }
+    }
 }
 
 TEST(RkHandleTest, WriteFailsOnceTheReaderIsGone)

@@ -81,15 +81,22 @@ TEST(RkThreadTest, ThreadNotStartedRefusesUse)
     }
 }
 
+// Terminated only once it waits in its body: a thread stopped while the
+// system still sets it up can leave the process unable to start threads.
 TEST(RkThreadTest, TerminateEndsAWaitingThreadWithTheGivenCode)
 {
-    RkFunctionThread thread([] {
+    std::atomic<bool> waiting{false};
+    RkFunctionThread thread([&waiting] {
+        waiting = true;
         for (int i = 0; i < 6000; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return 1u;
     });
     thread.Start();
+    while (!waiting) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     thread.Terminate(7);
     thread.Wait();
     EXPECT_EQ(thread.GetExitCode(), 7u);

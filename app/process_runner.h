@@ -1,0 +1,81 @@
+#pragma once
+// A small queue of child processes run one after another on a worker thread,
+// each child's standard output and error passed on as text. The runner knows
+// nothing of make, scripts or windows: its owner sets the callbacks before
+// each Start. Every callback and job hook runs on the worker thread; an empty
+// one does nothing, answers true, and for after job answers whether the exit
+// code is 0.
+
+#include "exception.h"
+#include "rk_process.h"
+#include "rk_thread.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace NemvoDeveloper {
+
+class ProcessRunner {
+public:
+    struct Job {
+        Job() = default;
+        explicit Job(RkProcess::CreateInfo createInfo) : createInfo(std::move(createInfo)) {}
+
+        RkProcess::CreateInfo createInfo;
+        // false stops the run before the child starts
+        std::function<bool()> beforeJob;
+        // gets the exit code; false stops the run
+        std::function<bool(std::uint32_t exitCode)> afterJob;
+        // gets the write end of the child's input right after the start; the
+        // runner closes it once the child has ended
+        std::function<void(RkHandle inputWriteEnd)> writeInput;
+        // called after the child has ended, before its input is closed
+        std::function<void()> inputFinished;
+        RkProcess process;
+        std::shared_ptr<RkPipe> outputPipe;
+        std::shared_ptr<RkPipe> inputPipe;
+        bool usesInput = false;
+    };
+
+    ProcessRunner() = default;
+    ProcessRunner(const ProcessRunner&) = delete;
+    ProcessRunner& operator=(const ProcessRunner&) = delete;
+
+    void SetOnCreateError(std::function<void(const ProcessCreateException&)> onCreateError);
+    void SetOnOutput(std::function<void(const std::string& text)> onOutput);
+    void SetOnBegin(std::function<void()> onBegin);
+    void SetOnFinally(std::function<void()> onFinally);
+    void SetBeforeRun(std::function<bool()> beforeRun);
+    void SetOnEnd(std::function<void(bool stopped)> onEnd);
+
+    // The owner fills and empties it while the runner is idle.
+    std::vector<Job>& GetJobs() { return jobs_; }
+
+    // Starts a run on a new worker thread and returns at once. Only while
+    // idle: the worker of the previous run must have finished.
+    void Start();
+    // Returns when the worker of the last run has finished (at once when
+    // nothing was started).
+    void Wait();
+
+private:
+    void Run();
+    bool RunJobs();
+    void StartChild(Job& job);
+    void ReadOutput(Job& job);
+
+    std::function<void(const ProcessCreateException&)> onCreateError_;
+    std::function<void(const std::string&)> onOutput_;
+    std::function<void()> onBegin_;
+    std::function<void()> onFinally_;
+    std::function<bool()> beforeRun_;
+    std::function<void(bool)> onEnd_;
+    std::vector<Job> jobs_;
+    std::optional<RkFunctionThread> worker_;
+};
+
+}  // namespace NemvoDeveloper

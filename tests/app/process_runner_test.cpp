@@ -1,0 +1,477 @@
+#include "process_runner.h"
+
+#include "rk_child_process_support.h"
+#include "rk_flood_pattern.h"
+#include "rk_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using NemvoDeveloper::ProcessCreateException;
+using NemvoDeveloper::ProcessRunner;
+
+ProcessRunner::Job ChildJob(const std::string& arguments)
+{
+    RkProcess::CreateInfo info(RkTest::TestChildPath());
+    info.arguments = arguments;
+    return ProcessRunner::Job(info);
+}
+
+// Wires every callback of a runner to a log of what happened, in order.
+// The worker writes it; the test reads it after Wait().
+class RunLog {
+public:
+    explicit RunLog(ProcessRunner& runner, bool beforeRunAnswer = true)
+    {
+        runner.SetOnBegin([this] { events.push_back("begin"); });
+        runner.SetBeforeRun([this, beforeRunAnswer] {
+            events.push_back("before run");
+            return beforeRunAnswer;
+        });
+        runner.SetOnOutput([this](const std::string& text) {
+            output += text;
+            chunkSizes.push_back(text.size());
+        });
+        runner.SetOnEnd([this](bool stopped) { events.push_back(stopped ? "end stopped" : "end"); });
+        runner.SetOnCreateError([this](const ProcessCreateException& exception) {
+            events.push_back("create error");
+            createError.emplace(exception);
+        });
+        runner.SetOnFinally([this] { events.push_back("finally"); });
+    }
+
+    // Job hooks that log and answer as told (after job: as an empty hook
+    // would when no answer is given).
+    void HookJob(ProcessRunner::Job& job, int index, bool beforeAnswer = true,
+                 std::optional<bool> afterAnswer = std::nullopt)
+    {
+        const std::string name = "job " + std::to_string(index);
+        job.beforeJob = [this, name, beforeAnswer] {
+            events.push_back("before " + name);
+            return beforeAnswer;
+        };
+        job.afterJob = [this, name, afterAnswer](std::uint32_t exitCode) {
+            events.push_back("after " + name + ": " + std::to_string(exitCode));
+            return afterAnswer.value_or(exitCode == 0);
+        };
+    }
+
+    std::vector<std::string> events;
+    std::string output;
+    std::vector<size_t> chunkSizes;
+    std::optional<ProcessCreateException> createError;
+};
+
+using Events = std::vector<std::string>;
+
+void RunToEnd(ProcessRunner& runner)
+{
+    runner.Start();
+    runner.Wait();
+}
+
+TEST(ProcessRunnerTest, OutputAndErrorArriveInOrder)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    runner.GetJobs().push_back(ChildJob("out=one err=two out=three err=four"));
+    log.HookJob(runner.GetJobs()[0], 0);
+    RunToEnd(runner);
+    EXPECT_EQ(log.output, "onetwothreefour");
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "after job 0: 0", "end", "finally"}));
+}
+
+TEST(ProcessRunnerTest, ZeroByteCutsItsChunk)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc%00def", "abc"},
+        {"%00xyz", ""},
+        {"ab%00%00", "ab"},
+    };
+    for (const auto& [text, expected] : cases) {
+        ProcessRunner runner;
+        RunLog log(runner);
+        runner.GetJobs().push_back(ChildJob("out=" + text));
+        RunToEnd(runner);
+        EXPECT_EQ(log.output, expected) << text;
+    }
+}
+
+TEST(ProcessRunnerTest, EndOfOutputOnlyAfterTheGrandchildHasEnded)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    runner.GetJobs().push_back(ChildJob("out=child spawn sleep=700 out=grandchild"));
+    RunToEnd(runner);
+    EXPECT_EQ(log.output, "childgrandchild");
+    EXPECT_EQ(log.events.back(), "finally");
+}
+
+TEST(ProcessRunnerTest, FiftyMebibytesPassInOrderInChunksOfAtMost1024Bytes)
+{
+    constexpr size_t kTotal = 50u << 20;
+    ProcessRunner runner;
+    RkFloodPattern expected;
+    size_t received = 0;
+    size_t mismatches = 0;
+    size_t oversizedChunks = 0;
+    std::vector<char> expectedChunk;
+    runner.SetOnOutput([&](const std::string& text) {
+        expectedChunk.resize(text.size());
+        expected.Fill(expectedChunk.data(), expectedChunk.size());
+        mismatches += text.compare(0, text.size(), expectedChunk.data(), expectedChunk.size()) != 0;
+        oversizedChunks += text.size() > 1024;
+        received += text.size();
+    });
+    runner.GetJobs().push_back(ChildJob("flood=50"));
+    RunToEnd(runner);
+    EXPECT_EQ(received, kTotal);
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_EQ(oversizedChunks, 0u);
+}
+
+// With no after hook, a job goes on exactly when its exit code is 0.
+TEST(ProcessRunnerTest, ExitCodesDecideWhenNoAfterHookIsSet)
+{
+    struct Case {
+        std::uint32_t first;
+        std::uint32_t second;
+        std::string output;
+        std::string end;
+    };
+    const Case cases[] = {
+        {0, 0, "j0j1", "end"},
+        {1, 0, "j0", "end stopped"},
+        {0, 3, "j0j1", "end stopped"},
+    };
+    for (const Case& c : cases) {
+        ProcessRunner runner;
+        RunLog log(runner);
+        runner.GetJobs().push_back(ChildJob("out=j0 exit=" + std::to_string(c.first)));
+        runner.GetJobs().push_back(ChildJob("out=j1 exit=" + std::to_string(c.second)));
+        RunToEnd(runner);
+        EXPECT_EQ(log.output, c.output);
+        EXPECT_EQ(log.events, (Events{"begin", "before run", c.end, "finally"}));
+    }
+}
+
+TEST(ProcessRunnerTest, EmptyCallbacksStopAtANonZeroExitCode)
+{
+    ProcessRunner runner;
+    runner.GetJobs().push_back(ChildJob("exit=1"));
+    runner.GetJobs().push_back(ChildJob(""));
+    RunToEnd(runner);
+    EXPECT_TRUE(runner.GetJobs()[0].process.IsCreated());
+    EXPECT_EQ(runner.GetJobs()[0].process.GetExitCode(), 1u);
+    EXPECT_FALSE(runner.GetJobs()[1].process.IsCreated());
+}
+
+TEST(ProcessRunnerTest, HooksStopTheRun)
+{
+    struct Case {
+        const char* name;
+        bool beforeRun;
+        bool beforeSecondJob;
+        std::optional<bool> afterFirstJob;
+        const char* firstJob;
+        std::string output;
+        Events events;
+    };
+    const Case cases[] = {
+        {"before run false", false, true, std::nullopt, "out=j0", "",
+         {"begin", "before run", "end stopped", "finally"}},
+        {"before job false", true, false, std::nullopt, "out=j0", "j0",
+         {"begin", "before run", "before job 0", "after job 0: 0", "before job 1", "end stopped", "finally"}},
+        {"after job false", true, true, false, "out=j0", "j0",
+         {"begin", "before run", "before job 0", "after job 0: 0", "end stopped", "finally"}},
+        {"after job true on exit 5", true, true, true, "out=j0 exit=5", "j0j1",
+         {"begin", "before run", "before job 0", "after job 0: 5", "before job 1", "after job 1: 0", "end",
+          "finally"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessRunner runner;
+        RunLog log(runner, c.beforeRun);
+        runner.GetJobs().push_back(ChildJob(c.firstJob));
+        runner.GetJobs().push_back(ChildJob("out=j1"));
+        log.HookJob(runner.GetJobs()[0], 0, true, c.afterFirstJob);
+        log.HookJob(runner.GetJobs()[1], 1, c.beforeSecondJob);
+        RunToEnd(runner);
+        EXPECT_EQ(log.output, c.output);
+        EXPECT_EQ(log.events, c.events);
+    }
+}
+
+TEST(ProcessRunnerTest, StartErrorEndsTheRunWithoutOnEnd)
+{
+    RkTest::TemporaryDirectory folder;
+#ifdef _WIN32
+    const std::string bareName = "cmd.exe";
+#else
+    const std::string bareName = "sh";
+#endif
+    struct Case {
+        std::string filename;
+        bool searchPath;
+        int errorCode;  // 0: any
+    };
+    const Case cases[] = {
+        {folder / "missing.exe", true, 2},
+        {bareName, false, 2},
+        {"", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filename);
+        ProcessRunner runner;
+        RunLog log(runner);
+        RkProcess::CreateInfo info(c.filename);
+        info.arguments = "x";
+        info.searchPath = c.searchPath;
+        runner.GetJobs().push_back(ProcessRunner::Job(info));
+        runner.GetJobs().push_back(ChildJob("out=never"));
+        log.HookJob(runner.GetJobs()[0], 0);
+        log.HookJob(runner.GetJobs()[1], 1);
+        RunToEnd(runner);
+        EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "create error", "finally"}));
+        EXPECT_EQ(log.output, "");
+        ASSERT_TRUE(log.createError.has_value());
+        const RkProcess::CreateInfo& failed = log.createError->GetCreateInfo();
+        EXPECT_EQ(failed.filename, c.filename);
+        EXPECT_EQ(failed.arguments, "x");
+        EXPECT_EQ(failed.searchPath, c.searchPath);
+        EXPECT_TRUE(failed.inheritHandles);
+        EXPECT_TRUE(failed.useStdHandles);
+        if (c.errorCode != 0) {
+            EXPECT_EQ(log.createError->GetErrorCode(), c.errorCode);
+        }
+        EXPECT_FALSE(runner.GetJobs()[0].process.IsCreated());
+        EXPECT_FALSE(runner.GetJobs()[1].process.IsCreated());
+    }
+}
+
+// What the kill command does: terminate the running job's child from
+// another thread while the worker reads its output.
+TEST(ProcessRunnerTest, TerminatedChildEndsTheJobWithItsCode)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    std::promise<void> started;
+    std::string output;
+    runner.SetOnOutput([&started, &output](const std::string& text) {
+        output += text;
+        if (output == "started") {
+            started.set_value();
+        }
+    });
+    runner.GetJobs().push_back(ChildJob("out=started sleep=60000"));
+    log.HookJob(runner.GetJobs()[0], 0);
+    runner.Start();
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    RkProcess& child = runner.GetJobs()[0].process;
+    ASSERT_TRUE(child.IsCreated());
+    EXPECT_FALSE(child.HasExited());
+    child.Terminate(5);
+    runner.Wait();
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "after job 0: 5", "end stopped", "finally"}));
+}
+
+TEST(ProcessRunnerTest, InputReachesTheChild)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    runner.GetJobs().push_back(ChildJob("lines=2 out=done"));
+    ProcessRunner::Job& job = runner.GetJobs()[0];
+    job.usesInput = true;
+    bool inputOpenAtFinish = false;
+    job.writeInput = [&log](RkHandle input) {
+        log.events.push_back("write input");
+        EXPECT_TRUE(input.Write("hello\n"));
+        EXPECT_TRUE(input.Write("world\n"));
+    };
+    job.inputFinished = [&] {
+        log.events.push_back("input finished");
+        inputOpenAtFinish = runner.GetJobs()[0].inputPipe->GetWriteHandle().IsValid();
+    };
+    log.HookJob(job, 0);
+    RunToEnd(runner);
+    EXPECT_EQ(log.output, "hello\nworld\ndone");
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "write input", "input finished",
+                                  "after job 0: 0", "end", "finally"}));
+    EXPECT_TRUE(inputOpenAtFinish);
+    EXPECT_FALSE(job.inputPipe->GetWriteHandle().IsValid());
+    EXPECT_FALSE(job.inputPipe->GetReadHandle().IsValid());
+    EXPECT_FALSE(job.outputPipe->GetReadHandle().IsValid());
+    EXPECT_FALSE(job.outputPipe->GetWriteHandle().IsValid());
+}
+
+TEST(ProcessRunnerTest, JobWithoutInputIgnoresTheInputHooks)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    runner.GetJobs().push_back(ChildJob("out=x"));
+    ProcessRunner::Job& job = runner.GetJobs()[0];
+    job.writeInput = [&log](RkHandle) { log.events.push_back("write input"); };
+    job.inputFinished = [&log] { log.events.push_back("input finished"); };
+    RunToEnd(runner);
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "end", "finally"}));
+    EXPECT_EQ(job.inputPipe, nullptr);
+}
+
+TEST(ProcessRunnerTest, SameJobsRunAgain)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    runner.GetJobs().push_back(ChildJob("out=a"));
+    runner.GetJobs().push_back(ChildJob("out=b"));
+    RunToEnd(runner);
+    RunToEnd(runner);
+    EXPECT_EQ(log.output, "abab");
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "end", "finally", "begin", "before run", "end", "finally"}));
+}
+
+// A joined thread may still be listed for a moment while the system
+// releases it.
+size_t SettledThreadCount(size_t expected)
+{
+    size_t count = RkTest::CountThreads();
+    for (int i = 0; i < 200 && count != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = RkTest::CountThreads();
+    }
+    return count;
+}
+
+TEST(ProcessRunnerTest, ThousandJobsLeaveNoHandleOrThreadBehind)
+{
+    // Wine now and then fails a start with an internal error when the
+    // machine is busy; the rest of such a run is started again (the failed
+    // start still has to give back its pipes).
+    constexpr int kInternalError = 1359;
+    ProcessRunner runner;
+    int finishedJobs = 0;
+    int internalErrors = 0;
+    std::vector<std::string> problems;
+    runner.SetOnCreateError([&](const ProcessCreateException& exception) {
+        if (exception.GetCreateInfo().filename.empty()) {
+            return;
+        }
+        if (exception.GetErrorCode() == kInternalError) {
+            ++internalErrors;
+        } else {
+            problems.push_back(exception.GetDebugText());
+        }
+    });
+    auto runJobs = [&](int count) {
+        const int target = finishedJobs + count;
+        for (int attempt = 0; attempt < 5 && finishedJobs < target && problems.empty(); ++attempt) {
+            runner.GetJobs().clear();
+            for (int i = finishedJobs; i < target; ++i) {
+                ProcessRunner::Job job = ChildJob(i % 2 == 0 ? "out=x" : "lines=1");
+                job.usesInput = i % 2 == 1;
+                job.writeInput = [](RkHandle input) { input.Write("y\n"); };
+                job.afterJob = [&finishedJobs, &problems](std::uint32_t exitCode) {
+                    ++finishedJobs;
+                    if (exitCode != 0) {
+                        problems.push_back("exit code " + std::to_string(exitCode));
+                    }
+                    return exitCode == 0;
+                };
+                runner.GetJobs().push_back(std::move(job));
+            }
+            RunToEnd(runner);
+        }
+    };
+    auto failToStart = [&runner] {
+        runner.GetJobs().clear();
+        runner.GetJobs().push_back(ProcessRunner::Job(RkProcess::CreateInfo("")));
+        RunToEnd(runner);
+    };
+    // The first runs let the runtime and the system set up what they keep.
+    runJobs(2);
+    failToStart();
+    runner.GetJobs().clear();
+    finishedJobs = 0;
+    const size_t handles = RkTest::CountOpenHandles();
+    const size_t threads = RkTest::CountThreads();
+
+    for (int run = 0; run < 10; ++run) {
+        runJobs(100);
+        failToStart();
+    }
+    runner.GetJobs().clear();
+    EXPECT_EQ(finishedJobs, 1000);
+    EXPECT_EQ(problems, std::vector<std::string>());
+    EXPECT_LE(internalErrors, 5);
+    EXPECT_EQ(RkTest::CountOpenHandles(), handles);
+    EXPECT_EQ(SettledThreadCount(threads), threads);
+}
+
+// Lets threads go on only when all have arrived. (The standard latch of the
+// MinGW runtime can miss its wake-up.)
+class Rendezvous {
+public:
+    explicit Rendezvous(int count) : missing_(count) {}
+
+    void ArriveAndWait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (--missing_ == 0) {
+            allArrived_.notify_all();
+        }
+        allArrived_.wait(lock, [this] { return missing_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable allArrived_;
+    int missing_;
+};
+
+// Two runners start children at the same moment. A child that inherited the
+// other runner's pipe would keep that runner's output open until the child
+// ends; here the first runner's child waits for input that only comes after
+// the second runner has finished.
+TEST(ProcessRunnerTest, SimultaneousRunnersDoNotHoldEachOthersPipes)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ProcessRunner waiting;
+        ProcessRunner quick;
+        Rendezvous bothReady(2);
+        auto meet = [&bothReady] {
+            bothReady.ArriveAndWait();
+            return true;
+        };
+        waiting.SetBeforeRun(meet);
+        quick.SetBeforeRun(meet);
+        std::promise<RkHandle> inputOfWaiting;
+        waiting.GetJobs().push_back(ChildJob("lines=1"));
+        waiting.GetJobs()[0].usesInput = true;
+        waiting.GetJobs()[0].writeInput = [&inputOfWaiting](RkHandle input) { inputOfWaiting.set_value(input); };
+        std::promise<void> quickDone;
+        quick.SetOnFinally([&quickDone] { quickDone.set_value(); });
+        quick.GetJobs().push_back(ChildJob("out=q"));
+
+        waiting.Start();
+        quick.Start();
+        const bool quickFinished =
+            quickDone.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        EXPECT_TRUE(quickFinished);
+        auto input = inputOfWaiting.get_future();
+        ASSERT_EQ(input.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        input.get().Write("go\n");
+        quick.Wait();
+        waiting.Wait();
+    }
+}
+
+}  // namespace
