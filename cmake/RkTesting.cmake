@@ -22,8 +22,9 @@ add_compile_options(-Wall -Wextra)
 
 # rk_add_test(NAME SOURCES ... [LIBRARIES ...] [GUI] [WINDOWS_ONLY] [OWN_MAIN] [TIMEOUT s])
 # One executable per test program; ctest runs it once (under Wine in the
-# Windows build), never once per test case. GUI programs share one display,
-# so they never run at the same time.
+# Windows build), never once per test case. GUI programs share one display
+# and one Wine session, and their timing suffers from anything running
+# beside them: each runs alone.
 function(rk_add_test name)
   cmake_parse_arguments(T "GUI;WINDOWS_ONLY;OWN_MAIN" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
   if(T_WINDOWS_ONLY AND NOT RK_WINDOWS)
@@ -40,7 +41,7 @@ function(rk_add_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${name}")
   if(T_GUI)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display LABELS gui)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE LABELS gui)
   endif()
 endfunction()
 

@@ -539,13 +539,15 @@ void WindowWatch::Watch(int timeoutMilliseconds)
                 !match_(handle)) {
                 continue;
             }
+            // Seen before the action: the action may end the code under test,
+            // which then asks at once whether the window was seen.
+            seen_ = true;
             try {
                 action_(handle);
             } catch (const std::exception& error) {
                 ADD_FAILURE() << "WindowWatch action failed: " << error.what();
                 ::PostMessageW(handle, WM_CLOSE, 0, 0);
             }
-            seen_ = true;
             finished_ = true;
             return;
         }
