@@ -883,6 +883,17 @@ private:
         fs_->Emit(op, fs_->PushTarget(), src, key, val);
     }
 
+    // An operand is consumed as a value even when an assignment operator
+    // follows it (then the assignment is refused as "can't assign expression").
+    void Materialize() {
+        if (es_.kind == OBJECT) {
+            EmitGet();
+        } else if (es_.kind == OUTER) {
+            fs_->Emit(OP_GETOUTER, fs_->PushTarget(), 0, 0, es_.pos);
+        }
+        es_.kind = EXPR;
+    }
+
     // Replaces (object, key) on the target stack by object[key].
     void EmitGet() {
         SQInteger key = fs_->PopTarget();
@@ -932,6 +943,7 @@ private:
             ExpState saved = es_;
             es_ = ExpState{};
             LogicalOrExp();
+            Materialize();
             es_ = saved;
         }
         SQInteger second = fs_->PopTarget();
@@ -951,6 +963,7 @@ private:
             ExpState saved = es_;
             es_ = ExpState{};
             LogicalAndExp();
+            Materialize();
             es_ = saved;
         }
         SQInteger second = fs_->PopTarget();
@@ -966,6 +979,7 @@ private:
             ExpState saved = es_;
             es_ = ExpState{};
             (this->*operand)();
+            Materialize();
             es_ = saved;
         }
         SQInteger op2 = fs_->PopTarget();
@@ -1224,6 +1238,7 @@ private:
         Depth depth(this);
         Lex();
         PrefixedExpr();
+        Materialize();
         SQInteger src = fs_->PopTarget();
         fs_->Emit(op, fs_->PushTarget(), src);
         es_.kind = EXPR;
@@ -1366,6 +1381,7 @@ private:
             default: {
                 Depth depth(this);
                 PrefixedExpr();
+                Materialize();
                 SQInteger src = fs_->PopTarget();
                 fs_->Emit(OP_NEG, fs_->PushTarget(), src);
                 break;
