@@ -196,6 +196,8 @@ struct FuncState {
         p->stacksize = stacksize + 1;
         p->varparams = varparams;
         p->generator = generator;
+        p->nparams = (SQInteger)p->parameters.size();
+        p->plaincall = !varparams && !generator;
         p->name = name;
         p->sourcename = sourcename;
         p->firstline = firstline;

@@ -274,6 +274,8 @@ struct SQFunctionProto : SQRefCounted {
     SQInteger ndefaultparams = 0;
     SQInteger stacksize = 0;
     SQInteger firstline = 0;
+    SQInteger nparams = 0;    // parameters.size()
+    bool plaincall = false;   // neither variadic nor a generator
     bool varparams = false;
     bool generator = false;
     Value name;
@@ -352,6 +354,9 @@ struct SQCallFrame {
     bool root = false;  // returning from it leaves the interpreter loop
     bool generator = false;
     bool constructor = false;  // the call's value is `this`, not the return value
+    // Pushed by the inline call path: no root, generator or constructor
+    // duties on return, the result goes to `target`.
+    bool plain = false;
 };
 
 struct SQGenerator : SQCollectable {

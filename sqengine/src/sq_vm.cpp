@@ -21,12 +21,13 @@ void SQVM::Init(SQVM* friendvm, SQInteger stacksize) {
         errorhandler = friendvm->errorhandler;
         debughook = friendvm->debughook;
         nativedebughook = friendvm->nativedebughook;
+        UpdateHooked();
     }
 }
 
 void SQVM::Mark(sqe::Marker& m) {
     for (auto& v : stack) m.Push(v);
-    for (auto& f : frames) m.Push(f.closure);
+    for (size_t k = 0; k < frames.size(); k++) m.Push(frames[k].closure);
     m.Push(roottable);
     m.Push(errorhandler);
     m.Push(debughook);
@@ -136,10 +137,7 @@ struct NestGuard {
     SQVM* v_;
 };
 
-bool HookActive(SQVM* v) {
-    return !v->debughookrunning &&
-           (v->nativedebughook || v->debughook._type == OT_CLOSURE || v->debughook._type == OT_NATIVECLOSURE);
-}
+inline bool HookActive(SQVM* v) { return v->Hooked() && !v->debughookrunning; }
 }  // namespace
 
 bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, Value& ret, bool& suspend) {
@@ -154,15 +152,20 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, V
     }
     if (nc->env) stack[newbase] = Value(nc->env->obj);
     SQInteger nouters = (SQInteger)nc->outers.size();
-    if (!EnsureStack(newbase + nargs + nouters + 32)) return false;
+    if (newbase + nargs + nouters + 32 > (SQInteger)stack.size() && !EnsureStack(newbase + nargs + nouters + 32))
+        return false;
     for (SQInteger i = 0; i < nouters; i++) stack[newbase + nargs + i] = nc->outers[i];
     SQInteger savedtop = top;
     SQInteger savedbase = stackbase;
-    SQCallFrame f;
-    f.closure = Value(nc);
+    SQCallFrame& f = frames.emplace();
+    f.plain = false;
+    f.closure._type = OT_NATIVECLOSURE;
+    f.closure._unVal.pNativeClosure = nc;
+    nc->refcount++;
+    f.ip = nullptr;
     f.base = newbase;
     f.prevtop = savedtop;
-    frames.push_back(std::move(f));
+    f.target = -1;
     stackbase = newbase;
     top = newbase + nargs + nouters;
     if (HookActive(this)) CallDebugHook('c', -1);
@@ -176,12 +179,15 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, V
     } else if (r < 0) {
         ok = false;
     } else if (r > 0) {
-        ret = stack[top - 1];
+        ret = std::move(stack[top - 1]);
     } else {
         ret.SetNull();
     }
     if (HookActive(this)) CallDebugHook('r', -1);
-    for (SQInteger i = newbase; i < top; i++) stack[i].SetNull();
+    Value* p = stack.data() + newbase;
+    Value* end = stack.data() + top;
+    for (; p < end; p++)
+        if (p->_type & SQOBJECT_REF_COUNTED) p->SetNull();
     top = savedtop;
     stackbase = savedbase;
     frames.pop_back();
@@ -227,10 +233,25 @@ enum class StartResult { Error, Pushed, Done };
 
 // Frame set-up for a script closure whose `this` and arguments are at
 // stack[newbase .. newbase+nargs).
-static StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger newbase,
-                             bool root, Value* generatorout) {
+static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger target, SQInteger nargs,
+                                    SQInteger newbase, bool root, Value* generatorout) {
     SQFunctionProto* proto = closure->proto;
     SQInteger nparams = (SQInteger)proto->parameters.size();
+    if (nargs == nparams && !proto->varparams && !proto->generator && !closure->env &&
+        newbase + proto->stacksize <= (SQInteger)v->stack.size() && v->frames.size() < (size_t)kMaxStackSize / 8 &&
+        !v->hooked) {
+        SQCallFrame& f = v->frames.emplace();
+        f.plain = !root;
+        f.closure = Value(closure);
+        f.ip = proto->code.data();
+        f.literals = proto->literals.data();
+        f.base = newbase;
+        f.prevtop = v->top;
+        f.target = target;
+        f.root = root;
+        v->top = newbase + proto->stacksize;
+        return StartResult::Pushed;
+    }
     if (proto->varparams) {
         SQInteger named = nparams - 1;
         if (nargs < named) {
@@ -287,22 +308,17 @@ static StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger target, SQIn
 }
 
 // Pops the innermost script frame: closes its outers, drops its traps and
-// clears its registers so nothing it referenced is kept alive.
-static void LeaveFrame(SQVM* v) {
+// releases its registers so nothing it referenced is kept alive.
+static inline void LeaveFrame(SQVM* v) {
     SQCallFrame& ci = v->frames.back();
-    v->CloseOuters(ci.base);
+    if (v->openouters && v->openouters->stackidx >= ci.base) v->CloseOuters(ci.base);
     if (ci.ntraps) v->traps.resize(v->traps.size() - ci.ntraps);
-    SQInteger end = v->top;
-    for (SQInteger i = ci.base; i < end; i++) v->stack[i].SetNull();
-    bool root = ci.root;
-    SQInteger prevtop = ci.prevtop;
+    Value* p = v->stack.data() + ci.base;
+    Value* end = v->stack.data() + v->top;
+    for (; p < end; p++)
+        if (p->_type & SQOBJECT_REF_COUNTED) p->SetNull();
+    v->top = ci.prevtop;
     v->frames.pop_back();
-    if (root || v->frames.empty() || v->frames.back().closure._type != OT_CLOSURE) {
-        v->top = prevtop;
-    } else {
-        const SQCallFrame& caller = v->frames.back();
-        v->top = caller.base + caller.closure.Closure()->proto->stacksize;
-    }
 }
 
 static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root) {
@@ -428,45 +444,57 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
     ip = ci->ip;
     if (mode == ExecMode::WakeupThrow) THROW();
 
+    static const void* const kLabels[OP_COUNT] = {
+#define SQ_OP_LABEL(name) &&do_##name,
+        SQ_OPCODES(SQ_OP_LABEL)
+#undef SQ_OP_LABEL
+    };
+    // Every instruction ends with a plain jump back here (leaving its block
+    // runs the destructors of its locals); the compiler copies the indirect
+    // jump into each instruction's tail.
+#define DISPATCH() goto dispatch
+    SQInstruction i;
     for (;;) {
         {
-        const SQInstruction& i = *ip++;
+        dispatch:
+        i = *ip++;
         ci->ip = ip;
+        goto* kLabels[i.op];
         switch (i.op) {
-        case OP_LINE:
+        case OP_LINE: do_LINE:
             if (HookActive(this)) {
                 CallDebugHook('l', i.d);
                 RELOAD();
             }
-            continue;
-        case OP_LOADNULLS:
+            DISPATCH();
+        case OP_LOADNULLS: do_LOADNULLS:
             for (int32_t k = 0; k < i.d; k++) R[i.a + k].SetNull();
-            continue;
-        case OP_LOAD: R[i.a] = ci->literals[i.d]; continue;
-        case OP_LOADINT: R[i.a].SetInt(i.d); continue;
-        case OP_LOADFLOAT: {
+            DISPATCH();
+        case OP_LOAD: do_LOAD: R[i.a] = ci->literals[i.d]; DISPATCH();
+        case OP_LOADINT: do_LOADINT: R[i.a].SetInt(i.d); DISPATCH();
+        case OP_LOADFLOAT: do_LOADFLOAT: {
             SQFloat f;
             memcpy(&f, &i.d, 4);
             R[i.a].SetFloat(f);
-            continue;
+            DISPATCH();
         }
-        case OP_LOADBOOL: R[i.a].SetBool(i.d != 0); continue;
-        case OP_LOADROOT: R[i.a] = RootWeak(); continue;
-        case OP_MOVE: R[i.a] = R[i.b]; continue;
-        case OP_GETOUTER: R[i.a] = *ci->closure.Closure()->outers[i.d].Outer()->valptr; continue;
-        case OP_SETOUTER: {
+        case OP_LOADBOOL: do_LOADBOOL: R[i.a].SetBool(i.d != 0); DISPATCH();
+        case OP_LOADROOT: do_LOADROOT: R[i.a] = RootWeak(); DISPATCH();
+        case OP_MOVE: do_MOVE: R[i.a] = R[i.b]; DISPATCH();
+        case OP_GETOUTER: do_GETOUTER: R[i.a] = *ci->closure.Closure()->outers[i.d].Outer()->valptr; DISPATCH();
+        case OP_SETOUTER: do_SETOUTER: {
             *ci->closure.Closure()->outers[i.d].Outer()->valptr = R[i.b];
             if (i.a != kNoReg) R[i.a] = R[i.b];
-            continue;
+            DISPATCH();
         }
-        case OP_GETK: {
+        case OP_GETK: do_GETK: {
             const Value& obj = R[i.b];
             const Value& key = ci->literals[i.d];
             if (obj._type == OT_TABLE) {
                 SQTable::Node* n = obj.Table()->FindStr(key.Str());
                 if (n && n->val._type != OT_WEAKREF) {
                     R[i.a] = n->val;
-                    continue;
+                    DISPATCH();
                 }
             } else if (obj._type == OT_INSTANCE) {
                 SQInstance* inst = obj.Instance();
@@ -477,7 +505,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                                                         : inst->cls->methods[m & kMemberIndexMask].val;
                     if (v._type != OT_WEAKREF) {
                         R[i.a] = v;
-                        continue;
+                        DISPATCH();
                     }
                 }
             }
@@ -485,16 +513,16 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             if (!Get(obj, key, tmp, i.b == 0 ? kGetRootFallback : 0)) THROW();
             RELOAD();
             R[i.a] = std::move(tmp);
-            continue;
+            DISPATCH();
         }
-        case OP_GET: {
+        case OP_GET: do_GET: {
             Value tmp;
             if (!Get(R[i.b], R[i.c], tmp, i.b == 0 ? kGetRootFallback : 0)) THROW();
             RELOAD();
             R[i.a] = std::move(tmp);
-            continue;
+            DISPATCH();
         }
-        case OP_SET: {
+        case OP_SET: do_SET: {
             const Value& obj = R[i.b];
             const Value& key = R[i.c];
             if (obj._type == OT_TABLE && key._type == OT_STRING) {
@@ -502,7 +530,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 if (n) {
                     n->val = R[i.d];
                     if (i.a != kNoReg) R[i.a] = R[i.d];
-                    continue;
+                    DISPATCH();
                 }
             } else if (obj._type == OT_INSTANCE && key._type == OT_STRING) {
                 SQInstance* inst = obj.Instance();
@@ -510,81 +538,101 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 if (n && (n->val.Int() & kMemberField)) {
                     inst->values[n->val.Int() & kMemberIndexMask] = R[i.d];
                     if (i.a != kNoReg) R[i.a] = R[i.d];
-                    continue;
+                    DISPATCH();
                 }
             }
             Value val = R[i.d];
             if (!Set(R[i.b], R[i.c], val, i.b == 0)) THROW();
             RELOAD();
             if (i.a != kNoReg) R[i.a] = std::move(val);
-            continue;
+            DISPATCH();
         }
-        case OP_NEWSLOT: {
+        case OP_NEWSLOT: do_NEWSLOT: {
             Value val = R[i.d];
             if (!NewSlot(R[i.b], R[i.c], val, false)) THROW();
             RELOAD();
             if (i.a != kNoReg) R[i.a] = std::move(val);
-            continue;
+            DISPATCH();
         }
-        case OP_NEWSLOTA: {
+        case OP_NEWSLOTA: do_NEWSLOTA: {
             Value attrs = (i.a & kNewSlotAttributes) ? R[i.c - 1] : Value();
             if (!NewSlotA(R[i.b], R[i.c], R[i.d], attrs, (i.a & kNewSlotStatic) != 0, false)) THROW();
             RELOAD();
-            continue;
+            DISPATCH();
         }
-        case OP_DELETE: {
+        case OP_DELETE: do_DELETE: {
             Value tmp;
             if (!DeleteSlot(R[i.b], R[i.c], tmp)) THROW();
             RELOAD();
             R[i.a] = std::move(tmp);
-            continue;
+            DISPATCH();
         }
-#define ARITH_INT_FAST(OPNAME, EXPR)                                                      \
-    case OP_##OPNAME: {                                                                   \
+#define ARITH_INT_FAST(OPNAME, EXPR, FOP)                                                 \
+    case OP_##OPNAME: do_##OPNAME: {                                                      \
         const Value& x = R[i.b];                                                          \
         const Value& y = R[i.c];                                                          \
         if (x._type == OT_INTEGER && y._type == OT_INTEGER) {                            \
             uint32_t a_ = (uint32_t)x.Int(), b_ = (uint32_t)y.Int();                      \
             R[i.a].SetInt((SQInteger)(EXPR));                                             \
-            continue;                                                                     \
+            DISPATCH();                                                                   \
+        }                                                                                 \
+        if ((x._type & y._type & SQOBJECT_NUMERIC)) {                                     \
+            R[i.a].SetFloat(x.ToFloat() FOP y.ToFloat());                                 \
+            DISPATCH();                                                                   \
         }                                                                                 \
         Value tmp;                                                                        \
         if (!ArithOp(OP_##OPNAME, x, y, tmp)) THROW();                                   \
         RELOAD();                                                                         \
         R[i.a] = std::move(tmp);                                                          \
-        continue;                                                                         \
+        DISPATCH();                                                                         \
     }
-            ARITH_INT_FAST(ADD, a_ + b_)
-            ARITH_INT_FAST(SUB, a_ - b_)
-            ARITH_INT_FAST(MUL, a_ * b_)
+            ARITH_INT_FAST(ADD, a_ + b_, +)
+            ARITH_INT_FAST(SUB, a_ - b_, -)
+            ARITH_INT_FAST(MUL, a_ * b_, *)
 #undef ARITH_INT_FAST
-        case OP_DIV:
-        case OP_MOD: {
+        case OP_DIV: do_DIV:
+        case OP_MOD: do_MOD: {
+            const Value& x = R[i.b];
+            const Value& y = R[i.c];
+            if (x._type == OT_INTEGER && y._type == OT_INTEGER && y.Int() > 0) {
+                R[i.a].SetInt(i.op == OP_DIV ? x.Int() / y.Int() : x.Int() % y.Int());
+                DISPATCH();
+            }
+            if ((x._type & y._type & SQOBJECT_NUMERIC) && (x._type == OT_FLOAT || y._type == OT_FLOAT)) {
+                SQFloat a_ = x.ToFloat(), b_ = y.ToFloat();
+                R[i.a].SetFloat(i.op == OP_DIV ? a_ / b_ : (SQFloat)fmod((double)a_, (double)b_));
+                DISPATCH();
+            }
             Value tmp;
             if (!ArithOp(i.op, R[i.b], R[i.c], tmp)) THROW();
             RELOAD();
             R[i.a] = std::move(tmp);
-            continue;
+            DISPATCH();
         }
-        case OP_ADDI: {
+        case OP_ADDI: do_ADDI: {
             const Value& x = R[i.b];
             if (x._type == OT_INTEGER) {
                 uint32_t imm = i.c ? 0u - (uint32_t)i.d : (uint32_t)i.d;
                 R[i.a].SetInt((SQInteger)((uint32_t)x.Int() + imm));
-                continue;
+                DISPATCH();
+            }
+            if (x._type == OT_FLOAT) {
+                SQFloat imm = (SQFloat)i.d;
+                R[i.a].SetFloat(i.c ? x.Float() - imm : x.Float() + imm);
+                DISPATCH();
             }
             Value tmp;
             if (!ArithOp(i.c ? OP_SUB : OP_ADD, x, Value((SQInteger)i.d), tmp)) THROW();
             RELOAD();
             R[i.a] = std::move(tmp);
-            continue;
+            DISPATCH();
         }
-        case OP_BAND:
-        case OP_BOR:
-        case OP_BXOR:
-        case OP_SHL:
-        case OP_SHR:
-        case OP_USHR: {
+        case OP_BAND: do_BAND:
+        case OP_BOR: do_BOR:
+        case OP_BXOR: do_BXOR:
+        case OP_SHL: do_SHL:
+        case OP_SHR: do_SHR:
+        case OP_USHR: do_USHR: {
             const Value& x = R[i.b];
             const Value& y = R[i.c];
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
@@ -599,115 +647,111 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 default: r = (SQInteger)(a_ >> (b_ & 31)); break;
                 }
                 R[i.a].SetInt(r);
-                continue;
+                DISPATCH();
             }
             Value tmp;
             if (!BitwiseOp(i.op, x, y, tmp)) THROW();
             R[i.a] = std::move(tmp);
-            continue;
+            DISPATCH();
         }
-        case OP_BNOT:
+        case OP_BNOT: do_BNOT:
             if (R[i.b]._type != OT_INTEGER) {
                 Raise("attempt to perform a bitwise op on a %s", TypeName(R[i.b]));
                 THROW();
             }
             R[i.a].SetInt(~R[i.b].Int());
-            continue;
-        case OP_NEG: {
+            DISPATCH();
+        case OP_NEG: do_NEG: {
             Value tmp;
             if (!Negate(R[i.b], tmp)) THROW();
             RELOAD();
             R[i.a] = std::move(tmp);
-            continue;
+            DISPATCH();
         }
-        case OP_NOT: R[i.a].SetBool(R[i.b].IsFalse()); continue;
-        case OP_EQ: R[i.a].SetBool(IsEqual(R[i.b], R[i.c])); continue;
-        case OP_NE: R[i.a].SetBool(!IsEqual(R[i.b], R[i.c])); continue;
-        case OP_LT:
-        case OP_LE:
-        case OP_GT:
-        case OP_GE: {
-            const Value& x = R[i.b];
-            const Value& y = R[i.c];
-            bool res;
-            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger a_ = x.Int(), b_ = y.Int();
-                switch (i.op) {
-                case OP_LT: res = a_ < b_; break;
-                case OP_LE: res = a_ <= b_; break;
-                case OP_GT: res = a_ > b_; break;
-                default: res = a_ >= b_; break;
-                }
-            } else {
-                if (!CmpOp(i.op, x, y, res)) THROW();
-                RELOAD();
-            }
-            R[i.a].SetBool(res);
-            continue;
-        }
-        case OP_CMP3: {
+        case OP_NOT: do_NOT: R[i.a].SetBool(R[i.b].IsFalse()); DISPATCH();
+        case OP_EQ: do_EQ: R[i.a].SetBool(IsEqual(R[i.b], R[i.c])); DISPATCH();
+        case OP_NE: do_NE: R[i.a].SetBool(!IsEqual(R[i.b], R[i.c])); DISPATCH();
+// Ordering of two values: integers and floats inline (floats order as the
+// reference: equal only when bit-identical), everything else via CmpOp.
+#define ORDER(OPNAME, CMP)                                                              \
+    {                                                                                   \
+        const Value& x = R[i.b];                                                        \
+        const Value& y = R[i.c];                                                        \
+        if (x._type == OT_INTEGER && y._type == OT_INTEGER) {                          \
+            res = x.Int() CMP y.Int();                                                  \
+        } else if (x._type == OT_FLOAT && y._type == OT_FLOAT) {                       \
+            SQInteger r_ = x.Float() < y.Float() ? -1 : (x.RawEquals(y) ? 0 : 1);      \
+            res = r_ CMP 0;                                                             \
+        } else {                                                                        \
+            if (!CmpOp(OP_##OPNAME, x, y, res)) THROW();                               \
+            RELOAD();                                                                   \
+        }                                                                               \
+    }
+#define COMPARE_OP(OPNAME, CMP)                                                         \
+    case OP_##OPNAME: do_##OPNAME: {                                                    \
+        bool res;                                                                       \
+        ORDER(OPNAME, CMP)                                                              \
+        R[i.a].SetBool(res);                                                            \
+        DISPATCH();                                                                     \
+    }
+#define JUMP_UNLESS_OP(JNAME, OPNAME, CMP)                                              \
+    case OP_##JNAME: do_##JNAME: {                                                      \
+        bool res;                                                                       \
+        ORDER(OPNAME, CMP)                                                              \
+        if (!res) ip += i.d;                                                            \
+        DISPATCH();                                                                     \
+    }
+            COMPARE_OP(LT, <)
+            COMPARE_OP(LE, <=)
+            COMPARE_OP(GT, >)
+            COMPARE_OP(GE, >=)
+            JUMP_UNLESS_OP(JNLT, LT, <)
+            JUMP_UNLESS_OP(JNLE, LE, <=)
+            JUMP_UNLESS_OP(JNGT, GT, >)
+            JUMP_UNLESS_OP(JNGE, GE, >=)
+#undef JUMP_UNLESS_OP
+#undef COMPARE_OP
+#undef ORDER
+        case OP_CMP3: do_CMP3: {
             SQInteger r;
             if (!ObjCmp(R[i.b], R[i.c], r)) THROW();
             RELOAD();
             R[i.a].SetInt(r);
-            continue;
+            DISPATCH();
         }
-        case OP_JMP:
+        case OP_JMP: do_JMP:
             ip += i.d;
             if (i.d < 0 && ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
                 Raise("instruction budget exhausted");
                 THROW();
             }
-            continue;
-        case OP_JZ:
+            DISPATCH();
+        case OP_JZ: do_JZ:
             if (R[i.b].IsFalse()) ip += i.d;
-            continue;
-        case OP_JNZ:
+            DISPATCH();
+        case OP_JNZ: do_JNZ:
             if (!R[i.b].IsFalse()) ip += i.d;
-            continue;
-        case OP_JNLT:
-        case OP_JNLE:
-        case OP_JNGT:
-        case OP_JNGE: {
-            const Value& x = R[i.b];
-            const Value& y = R[i.c];
-            bool res;
-            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger a_ = x.Int(), b_ = y.Int();
-                switch (i.op) {
-                case OP_JNLT: res = a_ < b_; break;
-                case OP_JNLE: res = a_ <= b_; break;
-                case OP_JNGT: res = a_ > b_; break;
-                default: res = a_ >= b_; break;
-                }
-            } else {
-                int op = OP_LT + (i.op - OP_JNLT);
-                if (!CmpOp(op, x, y, res)) THROW();
-                RELOAD();
-            }
-            if (!res) ip += i.d;
-            continue;
-        }
-        case OP_JNEQ:
+            DISPATCH();
+        case OP_JNEQ: do_JNEQ:
             if (!IsEqual(R[i.b], R[i.c])) ip += i.d;
-            continue;
-        case OP_JNNE:
+            DISPATCH();
+        case OP_JNNE: do_JNNE:
             if (IsEqual(R[i.b], R[i.c])) ip += i.d;
-            continue;
-        case OP_AND:
+            DISPATCH();
+        case OP_AND: do_AND:
             if (R[i.b].IsFalse()) {
                 R[i.a] = R[i.b];
                 ip += i.d;
             }
-            continue;
-        case OP_OR:
+            DISPATCH();
+        case OP_OR: do_OR:
             if (!R[i.b].IsFalse()) {
                 R[i.a] = R[i.b];
                 ip += i.d;
             }
-            continue;
-        case OP_PREPCALL:
-        case OP_PREPCALLK: {
+            DISPATCH();
+        case OP_PREPCALL: do_PREPCALL:
+        case OP_PREPCALLK: do_PREPCALLK: {
             Value obj = R[i.b];
             Value tmp;
             if (i.op == OP_PREPCALLK) {
@@ -743,10 +787,36 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             }
             R[i.a + 1] = std::move(obj);
             R[i.a] = std::move(tmp);
-            continue;
+            DISPATCH();
         }
-        case OP_CALL:
-        case OP_TAILCALL: {
+        case OP_CALL: do_CALL:
+            if (R[i.b]._type == OT_CLOSURE) {
+                // the common case done inline: a plain script function
+                // called with exactly its parameters
+                SQClosure* c = R[i.b].Closure();
+                SQFunctionProto* p = c->proto;
+                SQInteger newbase = ci->base + i.c;
+                if (p->plaincall && i.d == p->nparams && !c->env && !hooked &&
+                    newbase + p->stacksize <= (SQInteger)stack.size() && frames.size() < kMaxFrames &&
+                    ss->instructionbudget < 0) {
+                    SQCallFrame& f = frames.emplace();
+                    f.closure._type = OT_CLOSURE;
+                    f.closure._unVal.pClosure = c;
+                    c->refcount++;
+                    f.ip = p->code.data();
+                    f.literals = p->literals.data();
+                    f.base = newbase;
+                    f.prevtop = top;
+                    f.target = i.a;
+                    top = newbase + p->stacksize;
+                    ci = &f;
+                    R = stack.data() + newbase;
+                    ip = f.ip;
+                    DISPATCH();
+                }
+            }
+            [[fallthrough]];
+        case OP_TAILCALL: do_TAILCALL: {
             Value fn = R[i.b];
             SQInteger nargs_ = i.d;
             if (ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
@@ -792,12 +862,12 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         RELOAD();
                         ip = ci->ip;
                         if (target >= 0) R[target] = gen;
-                        continue;
+                        DISPATCH();
                     }
                     CI();
                     RELOAD();
                     ip = ci->ip;
-                    continue;
+                    DISPATCH();
                 }
                 Value gen;
                 StartResult r = StartCall(this, fn.Closure(), i.a, nargs_, newbase, false, &gen);
@@ -809,12 +879,12 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     RELOAD();
                     for (SQInteger k = newbase; k < newbase + nargs_; k++) stack[k].SetNull();
                     R[i.a] = std::move(gen);
-                    continue;
+                    DISPATCH();
                 }
                 CI();
                 RELOAD();
                 ip = ci->ip;
-                continue;
+                DISPATCH();
             }
             case OT_NATIVECLOSURE: {
                 Value ret;
@@ -831,7 +901,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     return true;
                 }
                 R[i.a] = std::move(ret);
-                continue;
+                DISPATCH();
             }
             case OT_CLASS: {
                 Value inst, ctor;
@@ -846,6 +916,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     }
                     if (r == StartResult::Pushed) {
                         frames.back().constructor = true;
+                        frames.back().plain = false;
                         CI();
                         RELOAD();
                         ip = ci->ip;
@@ -866,7 +937,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     for (SQInteger k = newbase; k < newbase + nargs_; k++) stack[k].SetNull();
                     R[i.a] = inst;
                 }
-                continue;
+                DISPATCH();
             }
             case OT_TABLE:
             case OT_USERDATA:
@@ -882,7 +953,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     }
                     RELOAD();
                     R[i.a] = std::move(ret);
-                    continue;
+                    DISPATCH();
                 }
                 Raise("attempt to call '%s'", TypeName(fn));
                 THROW();
@@ -892,8 +963,23 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 THROW();
             }
         }
-        case OP_RETURN:
-        case OP_YIELD: {
+        case OP_RETURN: do_RETURN:
+            if (ci->plain && !hooked) {
+                Value ret;
+                if (i.a != kNoReg) {
+                    if (openouters && openouters->stackidx >= ci->base) CloseOuters(ci->base);
+                    ret = std::move(R[i.a]);
+                }
+                SQInteger target = ci->target;
+                LeaveFrame(this);
+                CI();
+                RELOAD();
+                ip = ci->ip;
+                if (target >= 0) R[target] = std::move(ret);
+                DISPATCH();
+            }
+            [[fallthrough]];
+        case OP_YIELD: do_YIELD: {
             Value ret = ci->constructor ? R[0] : (i.a == kNoReg ? Value() : R[i.a]);
             bool isgen = ci->generator;
             SQInteger target = ci->target;
@@ -927,9 +1013,9 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             RELOAD();
             ip = ci->ip;
             if (target >= 0) R[target] = std::move(ret);
-            continue;
+            DISPATCH();
         }
-        case OP_CLOSURE: {
+        case OP_CLOSURE: do_CLOSURE: {
             SQClosure* parent = ci->closure.Closure();
             SQFunctionProto* proto = parent->proto->functions[i.d].Proto();
             SQClosure* c = NewClosure(this, proto);
@@ -944,47 +1030,47 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             }
             for (SQInteger k = 0; k < proto->ndefaultparams; k++) c->defaults[k] = R[i.b + k];
             R[i.a] = std::move(cv);
-            continue;
+            DISPATCH();
         }
-        case OP_NEWTABLE: R[i.a] = Value(SQTable::Create(ss, i.d)); continue;
-        case OP_NEWARRAY: {
+        case OP_NEWTABLE: do_NEWTABLE: R[i.a] = Value(SQTable::Create(ss, i.d)); DISPATCH();
+        case OP_NEWARRAY: do_NEWARRAY: {
             SQArray* a = SQArray::Create(ss, 0);
             a->values.reserve(i.d);
             R[i.a] = Value(a);
-            continue;
+            DISPATCH();
         }
-        case OP_APPENDARRAY: R[i.a].Array()->values.push_back(R[i.b]); continue;
-        case OP_NEWCLASS: {
+        case OP_APPENDARRAY: do_APPENDARRAY: R[i.a].Array()->values.push_back(R[i.b]); DISPATCH();
+        case OP_NEWCLASS: do_NEWCLASS: {
             Value base_ = i.b == kNoReg ? Value() : R[i.b];
             Value attrs = i.c == kNoReg ? Value() : R[i.c];
             Value cls;
             if (!NewClass(base_, attrs, cls)) THROW();
             RELOAD();
             R[i.a] = std::move(cls);
-            continue;
+            DISPATCH();
         }
-        case OP_CLONE: {
+        case OP_CLONE: do_CLONE: {
             Value tmp;
             if (!Clone(R[i.b], tmp)) THROW();
             RELOAD();
             R[i.a] = std::move(tmp);
-            continue;
+            DISPATCH();
         }
-        case OP_TYPEOF: {
+        case OP_TYPEOF: do_TYPEOF: {
             Value tmp;
             if (!TypeOf(R[i.b], tmp)) THROW();
             RELOAD();
             R[i.a] = std::move(tmp);
-            continue;
+            DISPATCH();
         }
-        case OP_INSTANCEOF: {
+        case OP_INSTANCEOF: do_INSTANCEOF: {
             bool res;
             if (!InstanceOf(R[i.b], R[i.c], res)) THROW();
             R[i.a].SetBool(res);
-            continue;
+            DISPATCH();
         }
-        case OP_IN: R[i.a].SetBool(In(R[i.b], R[i.c])); continue;
-        case OP_INCL: {
+        case OP_IN: do_IN: R[i.a].SetBool(In(R[i.b], R[i.c])); DISPATCH();
+        case OP_INCL: do_INCL: {
             Value& v = R[i.b];
             SQInteger delta = (int8_t)(i.d & 0xFF);
             bool postfix = (i.d & 0x100) != 0;
@@ -993,7 +1079,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 SQInteger nv = (SQInteger)((uint32_t)old + (uint32_t)delta);
                 v.SetInt(nv);
                 R[i.a].SetInt(postfix ? old : nv);
-                continue;
+                DISPATCH();
             }
             Value old = v;
             Value nv;
@@ -1001,9 +1087,9 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             RELOAD();
             R[i.b] = nv;
             R[i.a] = postfix ? old : nv;
-            continue;
+            DISPATCH();
         }
-        case OP_INC: {
+        case OP_INC: do_INC: {
             SQInteger delta = (int8_t)(i.d & 0xFF);
             bool postfix = (i.d & 0x100) != 0;
             Value obj = R[i.b];
@@ -1014,9 +1100,9 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             if (!Set(obj, key, nv, false)) THROW();
             RELOAD();
             R[i.a] = postfix ? old : nv;
-            continue;
+            DISPATCH();
         }
-        case OP_COMPARITH: {
+        case OP_COMPARITH: do_COMPARITH: {
             int op = i.d >> 16;
             Value obj = R[i.b];
             Value key = R[i.c];
@@ -1027,17 +1113,17 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             if (!Set(obj, key, nv, false)) THROW();
             RELOAD();
             R[i.a] = std::move(nv);
-            continue;
+            DISPATCH();
         }
-        case OP_GETBASE: {
+        case OP_GETBASE: do_GETBASE: {
             SQClass* b = ci->closure.Closure()->base;
             if (b)
                 R[i.a] = Value(b);
             else
                 R[i.a].SetNull();
-            continue;
+            DISPATCH();
         }
-        case OP_FOREACH: {
+        case OP_FOREACH: do_FOREACH: {
             Value container = R[i.a];
             Value& iter = R[i.a + 1];
             switch (container._type) {
@@ -1046,7 +1132,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 SQArray* arr = container.Array();
                 if (idx >= arr->Size()) {
                     ip += i.d;
-                    continue;
+                    DISPATCH();
                 }
                 R[i.b].SetInt(idx);
                 Value v = arr->values[idx];
@@ -1054,7 +1140,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 R[i.c] = std::move(v);
                 R[i.a + 1].SetInt(idx + 1);
                 ip++;  // skip POSTFOREACH
-                continue;
+                DISPATCH();
             }
             case OT_TABLE: {
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
@@ -1062,14 +1148,14 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 SQInteger next = container.Table()->Next(idx, k, v);
                 if (next < 0) {
                     ip += i.d;
-                    continue;
+                    DISPATCH();
                 }
                 RealValue_(v);
                 R[i.b] = std::move(k);
                 R[i.c] = std::move(v);
                 R[i.a + 1].SetInt(next);
                 ip++;
-                continue;
+                DISPATCH();
             }
             case OT_CLASS: {
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
@@ -1077,27 +1163,27 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 SQInteger next = container.Class()->Next(idx, k, v);
                 if (next < 0) {
                     ip += i.d;
-                    continue;
+                    DISPATCH();
                 }
                 RealValue_(v);
                 R[i.b] = std::move(k);
                 R[i.c] = std::move(v);
                 R[i.a + 1].SetInt(next);
                 ip++;
-                continue;
+                DISPATCH();
             }
             case OT_STRING: {
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
                 SQString* s = container.Str();
                 if (idx >= s->len) {
                     ip += i.d;
-                    continue;
+                    DISPATCH();
                 }
                 R[i.b].SetInt(idx);
                 R[i.c].SetInt((signed char)s->data[idx]);
                 R[i.a + 1].SetInt(idx + 1);
                 ip++;
-                continue;
+                DISPATCH();
             }
             case OT_INSTANCE:
             case OT_USERDATA: {
@@ -1116,7 +1202,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 RELOAD();
                 if (next._type == OT_NULL) {
                     ip += i.d;
-                    continue;
+                    DISPATCH();
                 }
                 Value v;
                 int r = GetImpl(container, next, v, kGetNoDefaultDelegate);
@@ -1133,13 +1219,13 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 R[i.b] = std::move(next);
                 R[i.c] = std::move(v);
                 ip++;
-                continue;
+                DISPATCH();
             }
             case OT_GENERATOR: {
                 SQGenerator* g = container.Generator();
                 if (g->state == SQGenerator::Dead) {
                     ip += i.d;
-                    continue;
+                    DISPATCH();
                 }
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
                 R[i.b].SetInt(idx);
@@ -1149,17 +1235,17 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 CI();
                 RELOAD();
                 ip = ci->ip;
-                continue;
+                DISPATCH();
             }
             default:
                 Raise("cannot iterate %s", TypeName(container));
                 THROW();
             }
         }
-        case OP_POSTFOREACH:
+        case OP_POSTFOREACH: do_POSTFOREACH:
             if (R[i.a]._type == OT_GENERATOR && R[i.a].Generator()->state == SQGenerator::Dead) ip += i.d;
-            continue;
-        case OP_RESUME: {
+            DISPATCH();
+        case OP_RESUME: do_RESUME: {
             if (R[i.b]._type != OT_GENERATOR) {
                 Raise("trying to resume a '%s',only genenerator can be resumed", TypeName(R[i.b]));
                 THROW();
@@ -1170,19 +1256,22 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             CI();
             RELOAD();
             ip = ci->ip;
-            continue;
+            DISPATCH();
         }
-        case OP_THROW: lasterror = R[i.a]; THROW();
-        case OP_PUSHTRAP:
+        case OP_THROW: do_THROW: lasterror = R[i.a]; THROW();
+        case OP_PUSHTRAP: do_PUSHTRAP:
             traps.push_back(SQExceptionTrap{ci->base, (SQInteger)frames.size() - 1, ip + i.d, i.a});
             ci->ntraps++;
-            continue;
-        case OP_POPTRAP:
+            DISPATCH();
+        case OP_POPTRAP: do_POPTRAP:
             traps.resize(traps.size() - i.d);
             ci->ntraps -= i.d;
-            continue;
-        case OP_CLOSE: CloseOuters(ci->base + i.a); continue;
-        default: Raise("invalid instruction"); THROW();
+            DISPATCH();
+        case OP_CLOSE: do_CLOSE: CloseOuters(ci->base + i.a); DISPATCH();
+        default:
+        do_NEWSLOTSTAT:
+            Raise("invalid instruction");
+            THROW();
         }
         }
 
@@ -1209,7 +1298,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             ip = trap.catchip;
             ci->ip = ip;
             R[trap.target] = error;
-            continue;
+            DISPATCH();
         }
         while ((SQInteger)frames.size() > framesbase) {
             if (frames.back().generator && gens.size() > gensbase) {

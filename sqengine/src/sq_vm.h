@@ -2,15 +2,69 @@
 #pragma once
 #include "sq_state.h"
 
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 constexpr SQInteger kSuspendMarker = -666;
 constexpr SQInteger kMaxNestedCalls = 100;
 constexpr SQInteger kMaxStackSize = 1 << 22;
+constexpr size_t kMaxFrames = kMaxStackSize / 8;
 
 enum class ExecMode { Call, ResumeGenerator, WakeupThread, WakeupThrow };
+
+// The call frames of a VM. Frames live in fixed chunks that are never moved
+// or freed while the VM runs, so a reference to a frame stays valid while
+// calls push and pop others.
+class FrameStack {
+public:
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    SQCallFrame& back() { return *top_; }
+    const SQCallFrame& back() const { return *top_; }
+    SQCallFrame& operator[](size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+    const SQCallFrame& operator[](size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+    // A new frame whose fields the caller sets; only the flags are reset.
+    SQCallFrame& emplace() {
+        if (size_ & (kChunk - 1)) {
+            ++top_;  // same chunk as the previous top
+            ++size_;
+        } else {
+            if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new SQCallFrame[kChunk]);
+            top_ = &(*this)[size_++];
+        }
+        top_->ntraps = 0;
+        top_->root = false;
+        top_->generator = false;
+        top_->constructor = false;
+        top_->plain = true;
+        return *top_;
+    }
+    SQCallFrame& push_back(SQCallFrame&& f) {
+        if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new SQCallFrame[kChunk]);
+        top_ = &(*this)[size_++];
+        *top_ = std::move(f);
+        return *top_;
+    }
+    void pop_back() {
+        top_->closure.SetNull();
+        size_--;
+        if (size_ & (kChunk - 1))
+            --top_;
+        else
+            top_ = size_ ? &(*this)[size_ - 1] : nullptr;
+    }
+    void clear() {
+        while (size_) pop_back();
+    }
+
+private:
+    static constexpr size_t kShift = 6;
+    static constexpr size_t kChunk = size_t(1) << kShift;
+    std::vector<std::unique_ptr<SQCallFrame[]>> chunks_;
+    size_t size_ = 0;
+    SQCallFrame* top_ = nullptr;
+};
 
 struct SQVM : SQCollectable {
     explicit SQVM(SQSharedState* ss);
@@ -42,7 +96,7 @@ struct SQVM : SQCollectable {
     void GrowStack(SQInteger needed);
 
     // ---- calls
-    std::deque<SQCallFrame> frames;
+    FrameStack frames;
     std::vector<SQExceptionTrap> traps;
     SQOuter* openouters = nullptr;
     SQInteger nestedcalls = 0;
@@ -112,6 +166,12 @@ struct SQVM : SQCollectable {
     Value debughook;
     SQDEBUGHOOK nativedebughook = nullptr;
     bool debughookrunning = false;
+    // A debug hook is set: calls, returns and lines are reported.
+    bool Hooked() const { return hooked; }
+    bool hooked = false;
+    void UpdateHooked() {
+        hooked = nativedebughook || debughook._type == OT_CLOSURE || debughook._type == OT_NATIVECLOSURE;
+    }
     SQUserPointer foreignptr = nullptr;
     SQRELEASEHOOK releasehook = nullptr;
 
