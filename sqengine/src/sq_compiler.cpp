@@ -120,12 +120,16 @@ struct FuncState {
         return n;
     }
     SQInteger PopTarget() {
+        if (targets.empty()) throw SQCompileError{"internal compiler error: expression stack"};
         SQInteger n = targets.back();
         targets.pop_back();
         if (n == (SQInteger)vlocals.size() - 1 && vlocals.back().name.IsNull() && n >= 0) vlocals.pop_back();
         return n;
     }
-    SQInteger TopTarget() const { return targets.back(); }
+    SQInteger TopTarget() const {
+        if (targets.empty()) throw SQCompileError{"internal compiler error: expression stack"};
+        return targets.back();
+    }
     bool IsLocal(SQInteger reg) const {
         return reg < (SQInteger)vlocals.size() && !vlocals[reg].name.IsNull();
     }
@@ -654,9 +658,9 @@ private:
         es_.kind = EXPR;
         es_.donotget = true;
         PrefixedExpr();
-        if (es_.kind == EXPR)
+        if (es_.kind == EXPR || es_.kind == BASE)
             Error("invalid class name");
-        else if (es_.kind == OBJECT || es_.kind == BASE) {
+        else if (es_.kind == OBJECT) {
             ClassExp();
             EmitDerefOp(OP_NEWSLOT);
             fs_->PopTarget();

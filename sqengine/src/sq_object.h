@@ -352,7 +352,7 @@ struct SQCallFrame {
     SQInteger target = -1;  // result register in the caller, -1 none
     SQInteger ntraps = 0;
     bool root = false;  // returning from it leaves the interpreter loop
-    bool generator = false;
+    Value generator;    // the generator this frame runs, if any
     bool constructor = false;  // the call's value is `this`, not the return value
     // Pushed by the inline call path: no root, generator or constructor
     // duties on return, the result goes to `target`.

@@ -309,7 +309,7 @@ static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger targe
 
 // Pops the innermost script frame: closes its outers, drops its traps and
 // releases its registers so nothing it referenced is kept alive.
-static inline void LeaveFrame(SQVM* v) {
+__attribute__((always_inline)) static inline void LeaveFrame(SQVM* v) {
     SQCallFrame& ci = v->frames.back();
     if (v->openouters && v->openouters->stackidx >= ci.base) v->CloseOuters(ci.base);
     if (ci.ntraps) v->traps.resize(v->traps.size() - ci.ntraps);
@@ -328,7 +328,6 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     SQInteger size = (SQInteger)g->stack.size();
     if (!v->EnsureStack(newbase + size)) return false;
     for (SQInteger i = 0; i < size; i++) v->stack[newbase + i] = std::move(g->stack[i]);
-    g->stack.clear();
     SQInteger frameidx = (SQInteger)v->frames.size();
     for (auto& t : g->traps) {
         SQExceptionTrap nt = t;
@@ -341,7 +340,7 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     f.prevtop = v->top;
     f.target = target;
     f.root = root;
-    f.generator = true;
+    f.generator = Value(g);
     f.ntraps = (SQInteger)g->traps.size();
     g->traps.clear();
     v->frames.push_back(std::move(f));
@@ -355,34 +354,17 @@ bool SQVM::Resume(SQGenerator* gen, Value& result) {
     return Execute(gv, 0, top, result, false, ExecMode::ResumeGenerator);
 }
 
-// Generators currently running, innermost last (parallel to their frames).
-namespace {
-struct RunningGenerator {
-    SQGenerator* gen;
-    SQInteger frameidx;
-};
-thread_local std::vector<RunningGenerator>* runninggens = nullptr;
-std::vector<RunningGenerator>& RunningGens() {
-    if (!runninggens) runninggens = new std::vector<RunningGenerator>();
-    return *runninggens;
-}
-}  // namespace
-
 SQVM::CallState SQVM::SaveCallState() const {
-    return CallState{frames.size(), traps.size(), RunningGens().size(), top, stackbase, nestedcalls, nmetamethodcalls};
+    return CallState{frames.size(), traps.size(), top, stackbase, nestedcalls, nmetamethodcalls};
 }
 
 void SQVM::RestoreCallState(const CallState& s) {
     while (frames.size() > s.frames) {
         CloseOuters(frames.back().base);
+        if (frames.back().generator._type == OT_GENERATOR) frames.back().generator.Generator()->Kill();
         frames.pop_back();
     }
     if (traps.size() > s.traps) traps.resize(s.traps);
-    std::vector<RunningGenerator>& gens = RunningGens();
-    while (gens.size() > s.generators) {
-        gens.back().gen->Kill();
-        gens.pop_back();
-    }
     for (SQInteger i = s.top; i < (SQInteger)stack.size() && i < top; i++) stack[i].SetNull();
     top = s.top;
     stackbase = s.stackbase;
@@ -402,8 +384,6 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
     NestGuard nest(this);
     SQInteger trapsbase = (SQInteger)traps.size();
     SQInteger framesbase = (SQInteger)frames.size();
-    std::vector<RunningGenerator>& gens = RunningGens();
-    size_t gensbase = gens.size();
 
     switch (mode) {
     case ExecMode::Call: {
@@ -419,7 +399,6 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
     case ExecMode::ResumeGenerator: {
         SQGenerator* g = callee.Generator();
         if (!ResumeGenerator(this, g, -1, true)) return false;
-        gens.push_back(RunningGenerator{g, (SQInteger)frames.size() - 1});
         break;
     }
     case ExecMode::WakeupThread:
@@ -453,47 +432,47 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
     // runs the destructors of its locals); the compiler copies the indirect
     // jump into each instruction's tail.
 #define DISPATCH() goto dispatch
-    SQInstruction i;
+    const SQInstruction* pi;
     for (;;) {
         {
         dispatch:
-        i = *ip++;
+        pi = ip++;
         ci->ip = ip;
-        goto* kLabels[i.op];
-        switch (i.op) {
+        goto* kLabels[pi->op];
+        switch (pi->op) {
         case OP_LINE: do_LINE:
             if (HookActive(this)) {
-                CallDebugHook('l', i.d);
+                CallDebugHook('l', pi->d);
                 RELOAD();
             }
             DISPATCH();
         case OP_LOADNULLS: do_LOADNULLS:
-            for (int32_t k = 0; k < i.d; k++) R[i.a + k].SetNull();
+            for (int32_t k = 0; k < pi->d; k++) R[pi->a + k].SetNull();
             DISPATCH();
-        case OP_LOAD: do_LOAD: R[i.a] = ci->literals[i.d]; DISPATCH();
-        case OP_LOADINT: do_LOADINT: R[i.a].SetInt(i.d); DISPATCH();
+        case OP_LOAD: do_LOAD: R[pi->a] = ci->literals[pi->d]; DISPATCH();
+        case OP_LOADINT: do_LOADINT: R[pi->a].SetInt(pi->d); DISPATCH();
         case OP_LOADFLOAT: do_LOADFLOAT: {
             SQFloat f;
-            memcpy(&f, &i.d, 4);
-            R[i.a].SetFloat(f);
+            memcpy(&f, &pi->d, 4);
+            R[pi->a].SetFloat(f);
             DISPATCH();
         }
-        case OP_LOADBOOL: do_LOADBOOL: R[i.a].SetBool(i.d != 0); DISPATCH();
-        case OP_LOADROOT: do_LOADROOT: R[i.a] = RootWeak(); DISPATCH();
-        case OP_MOVE: do_MOVE: R[i.a] = R[i.b]; DISPATCH();
-        case OP_GETOUTER: do_GETOUTER: R[i.a] = *ci->closure.Closure()->outers[i.d].Outer()->valptr; DISPATCH();
+        case OP_LOADBOOL: do_LOADBOOL: R[pi->a].SetBool(pi->d != 0); DISPATCH();
+        case OP_LOADROOT: do_LOADROOT: R[pi->a] = RootWeak(); DISPATCH();
+        case OP_MOVE: do_MOVE: R[pi->a] = R[pi->b]; DISPATCH();
+        case OP_GETOUTER: do_GETOUTER: R[pi->a] = *ci->closure.Closure()->outers[pi->d].Outer()->valptr; DISPATCH();
         case OP_SETOUTER: do_SETOUTER: {
-            *ci->closure.Closure()->outers[i.d].Outer()->valptr = R[i.b];
-            if (i.a != kNoReg) R[i.a] = R[i.b];
+            *ci->closure.Closure()->outers[pi->d].Outer()->valptr = R[pi->b];
+            if (pi->a != kNoReg) R[pi->a] = R[pi->b];
             DISPATCH();
         }
         case OP_GETK: do_GETK: {
-            const Value& obj = R[i.b];
-            const Value& key = ci->literals[i.d];
+            const Value& obj = R[pi->b];
+            const Value& key = ci->literals[pi->d];
             if (obj._type == OT_TABLE) {
                 SQTable::Node* n = obj.Table()->FindStr(key.Str());
                 if (n && n->val._type != OT_WEAKREF) {
-                    R[i.a] = n->val;
+                    R[pi->a] = n->val;
                     DISPATCH();
                 }
             } else if (obj._type == OT_INSTANCE) {
@@ -504,86 +483,86 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     const Value& v = (m & kMemberField) ? inst->values[m & kMemberIndexMask]
                                                         : inst->cls->methods[m & kMemberIndexMask].val;
                     if (v._type != OT_WEAKREF) {
-                        R[i.a] = v;
+                        R[pi->a] = v;
                         DISPATCH();
                     }
                 }
             }
             Value tmp;
-            if (!Get(obj, key, tmp, i.b == 0 ? kGetRootFallback : 0)) THROW();
+            if (!Get(obj, key, tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
+            R[pi->a] = std::move(tmp);
             DISPATCH();
         }
         case OP_GET: do_GET: {
             Value tmp;
-            if (!Get(R[i.b], R[i.c], tmp, i.b == 0 ? kGetRootFallback : 0)) THROW();
+            if (!Get(R[pi->b], R[pi->c], tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
+            R[pi->a] = std::move(tmp);
             DISPATCH();
         }
         case OP_SET: do_SET: {
-            const Value& obj = R[i.b];
-            const Value& key = R[i.c];
+            const Value& obj = R[pi->b];
+            const Value& key = R[pi->c];
             if (obj._type == OT_TABLE && key._type == OT_STRING) {
                 SQTable::Node* n = obj.Table()->FindStr(key.Str());
                 if (n) {
-                    n->val = R[i.d];
-                    if (i.a != kNoReg) R[i.a] = R[i.d];
+                    n->val = R[pi->d];
+                    if (pi->a != kNoReg) R[pi->a] = R[pi->d];
                     DISPATCH();
                 }
             } else if (obj._type == OT_INSTANCE && key._type == OT_STRING) {
                 SQInstance* inst = obj.Instance();
                 SQTable::Node* n = inst->cls->members->FindStr(key.Str());
                 if (n && (n->val.Int() & kMemberField)) {
-                    inst->values[n->val.Int() & kMemberIndexMask] = R[i.d];
-                    if (i.a != kNoReg) R[i.a] = R[i.d];
+                    inst->values[n->val.Int() & kMemberIndexMask] = R[pi->d];
+                    if (pi->a != kNoReg) R[pi->a] = R[pi->d];
                     DISPATCH();
                 }
             }
-            Value val = R[i.d];
-            if (!Set(R[i.b], R[i.c], val, i.b == 0)) THROW();
+            Value val = R[pi->d];
+            if (!Set(R[pi->b], R[pi->c], val, pi->b == 0)) THROW();
             RELOAD();
-            if (i.a != kNoReg) R[i.a] = std::move(val);
+            if (pi->a != kNoReg) R[pi->a] = std::move(val);
             DISPATCH();
         }
         case OP_NEWSLOT: do_NEWSLOT: {
-            Value val = R[i.d];
-            if (!NewSlot(R[i.b], R[i.c], val, false)) THROW();
+            Value val = R[pi->d];
+            if (!NewSlot(R[pi->b], R[pi->c], val, false)) THROW();
             RELOAD();
-            if (i.a != kNoReg) R[i.a] = std::move(val);
+            if (pi->a != kNoReg) R[pi->a] = std::move(val);
             DISPATCH();
         }
         case OP_NEWSLOTA: do_NEWSLOTA: {
-            Value attrs = (i.a & kNewSlotAttributes) ? R[i.c - 1] : Value();
-            if (!NewSlotA(R[i.b], R[i.c], R[i.d], attrs, (i.a & kNewSlotStatic) != 0, false)) THROW();
+            Value attrs = (pi->a & kNewSlotAttributes) ? R[pi->c - 1] : Value();
+            if (!NewSlotA(R[pi->b], R[pi->c], R[pi->d], attrs, (pi->a & kNewSlotStatic) != 0, false)) THROW();
             RELOAD();
             DISPATCH();
         }
         case OP_DELETE: do_DELETE: {
             Value tmp;
-            if (!DeleteSlot(R[i.b], R[i.c], tmp)) THROW();
+            if (!DeleteSlot(R[pi->b], R[pi->c], tmp)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
+            R[pi->a] = std::move(tmp);
             DISPATCH();
         }
 #define ARITH_INT_FAST(OPNAME, EXPR, FOP)                                                 \
     case OP_##OPNAME: do_##OPNAME: {                                                      \
-        const Value& x = R[i.b];                                                          \
-        const Value& y = R[i.c];                                                          \
+        const Value& x = R[pi->b];                                                          \
+        const Value& y = R[pi->c];                                                          \
         if (x._type == OT_INTEGER && y._type == OT_INTEGER) {                            \
             uint32_t a_ = (uint32_t)x.Int(), b_ = (uint32_t)y.Int();                      \
-            R[i.a].SetInt((SQInteger)(EXPR));                                             \
+            R[pi->a].SetInt((SQInteger)(EXPR));                                             \
             DISPATCH();                                                                   \
         }                                                                                 \
         if ((x._type & y._type & SQOBJECT_NUMERIC)) {                                     \
-            R[i.a].SetFloat(x.ToFloat() FOP y.ToFloat());                                 \
+            R[pi->a].SetFloat(x.ToFloat() FOP y.ToFloat());                                 \
             DISPATCH();                                                                   \
         }                                                                                 \
         Value tmp;                                                                        \
         if (!ArithOp(OP_##OPNAME, x, y, tmp)) THROW();                                   \
         RELOAD();                                                                         \
-        R[i.a] = std::move(tmp);                                                          \
+        R[pi->a] = std::move(tmp);                                                          \
         DISPATCH();                                                                         \
     }
             ARITH_INT_FAST(ADD, a_ + b_, +)
@@ -592,39 +571,39 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
 #undef ARITH_INT_FAST
         case OP_DIV: do_DIV:
         case OP_MOD: do_MOD: {
-            const Value& x = R[i.b];
-            const Value& y = R[i.c];
+            const Value& x = R[pi->b];
+            const Value& y = R[pi->c];
             if (x._type == OT_INTEGER && y._type == OT_INTEGER && y.Int() > 0) {
-                R[i.a].SetInt(i.op == OP_DIV ? x.Int() / y.Int() : x.Int() % y.Int());
+                R[pi->a].SetInt(pi->op == OP_DIV ? x.Int() / y.Int() : x.Int() % y.Int());
                 DISPATCH();
             }
             if ((x._type & y._type & SQOBJECT_NUMERIC) && (x._type == OT_FLOAT || y._type == OT_FLOAT)) {
                 SQFloat a_ = x.ToFloat(), b_ = y.ToFloat();
-                R[i.a].SetFloat(i.op == OP_DIV ? a_ / b_ : (SQFloat)fmod((double)a_, (double)b_));
+                R[pi->a].SetFloat(pi->op == OP_DIV ? a_ / b_ : (SQFloat)fmod((double)a_, (double)b_));
                 DISPATCH();
             }
             Value tmp;
-            if (!ArithOp(i.op, R[i.b], R[i.c], tmp)) THROW();
+            if (!ArithOp(pi->op, R[pi->b], R[pi->c], tmp)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
+            R[pi->a] = std::move(tmp);
             DISPATCH();
         }
         case OP_ADDI: do_ADDI: {
-            const Value& x = R[i.b];
+            const Value& x = R[pi->b];
             if (x._type == OT_INTEGER) {
-                uint32_t imm = i.c ? 0u - (uint32_t)i.d : (uint32_t)i.d;
-                R[i.a].SetInt((SQInteger)((uint32_t)x.Int() + imm));
+                uint32_t imm = pi->c ? 0u - (uint32_t)pi->d : (uint32_t)pi->d;
+                R[pi->a].SetInt((SQInteger)((uint32_t)x.Int() + imm));
                 DISPATCH();
             }
             if (x._type == OT_FLOAT) {
-                SQFloat imm = (SQFloat)i.d;
-                R[i.a].SetFloat(i.c ? x.Float() - imm : x.Float() + imm);
+                SQFloat imm = (SQFloat)pi->d;
+                R[pi->a].SetFloat(pi->c ? x.Float() - imm : x.Float() + imm);
                 DISPATCH();
             }
             Value tmp;
-            if (!ArithOp(i.c ? OP_SUB : OP_ADD, x, Value((SQInteger)i.d), tmp)) THROW();
+            if (!ArithOp(pi->c ? OP_SUB : OP_ADD, x, Value((SQInteger)pi->d), tmp)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
+            R[pi->a] = std::move(tmp);
             DISPATCH();
         }
         case OP_BAND: do_BAND:
@@ -633,12 +612,12 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         case OP_SHL: do_SHL:
         case OP_SHR: do_SHR:
         case OP_USHR: do_USHR: {
-            const Value& x = R[i.b];
-            const Value& y = R[i.c];
+            const Value& x = R[pi->b];
+            const Value& y = R[pi->c];
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
                 uint32_t a_ = (uint32_t)x.Int(), b_ = (uint32_t)y.Int();
                 SQInteger r;
-                switch (i.op) {
+                switch (pi->op) {
                 case OP_BAND: r = (SQInteger)(a_ & b_); break;
                 case OP_BOR: r = (SQInteger)(a_ | b_); break;
                 case OP_BXOR: r = (SQInteger)(a_ ^ b_); break;
@@ -646,37 +625,37 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 case OP_SHR: r = x.Int() >> (b_ & 31); break;
                 default: r = (SQInteger)(a_ >> (b_ & 31)); break;
                 }
-                R[i.a].SetInt(r);
+                R[pi->a].SetInt(r);
                 DISPATCH();
             }
             Value tmp;
-            if (!BitwiseOp(i.op, x, y, tmp)) THROW();
-            R[i.a] = std::move(tmp);
+            if (!BitwiseOp(pi->op, x, y, tmp)) THROW();
+            R[pi->a] = std::move(tmp);
             DISPATCH();
         }
         case OP_BNOT: do_BNOT:
-            if (R[i.b]._type != OT_INTEGER) {
-                Raise("attempt to perform a bitwise op on a %s", TypeName(R[i.b]));
+            if (R[pi->b]._type != OT_INTEGER) {
+                Raise("attempt to perform a bitwise op on a %s", TypeName(R[pi->b]));
                 THROW();
             }
-            R[i.a].SetInt(~R[i.b].Int());
+            R[pi->a].SetInt(~R[pi->b].Int());
             DISPATCH();
         case OP_NEG: do_NEG: {
             Value tmp;
-            if (!Negate(R[i.b], tmp)) THROW();
+            if (!Negate(R[pi->b], tmp)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
+            R[pi->a] = std::move(tmp);
             DISPATCH();
         }
-        case OP_NOT: do_NOT: R[i.a].SetBool(R[i.b].IsFalse()); DISPATCH();
-        case OP_EQ: do_EQ: R[i.a].SetBool(IsEqual(R[i.b], R[i.c])); DISPATCH();
-        case OP_NE: do_NE: R[i.a].SetBool(!IsEqual(R[i.b], R[i.c])); DISPATCH();
+        case OP_NOT: do_NOT: R[pi->a].SetBool(R[pi->b].IsFalse()); DISPATCH();
+        case OP_EQ: do_EQ: R[pi->a].SetBool(IsEqual(R[pi->b], R[pi->c])); DISPATCH();
+        case OP_NE: do_NE: R[pi->a].SetBool(!IsEqual(R[pi->b], R[pi->c])); DISPATCH();
 // Ordering of two values: integers and floats inline (floats order as the
 // reference: equal only when bit-identical), everything else via CmpOp.
 #define ORDER(OPNAME, CMP)                                                              \
     {                                                                                   \
-        const Value& x = R[i.b];                                                        \
-        const Value& y = R[i.c];                                                        \
+        const Value& x = R[pi->b];                                                        \
+        const Value& y = R[pi->c];                                                        \
         if (x._type == OT_INTEGER && y._type == OT_INTEGER) {                          \
             res = x.Int() CMP y.Int();                                                  \
         } else if (x._type == OT_FLOAT && y._type == OT_FLOAT) {                       \
@@ -691,14 +670,14 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
     case OP_##OPNAME: do_##OPNAME: {                                                    \
         bool res;                                                                       \
         ORDER(OPNAME, CMP)                                                              \
-        R[i.a].SetBool(res);                                                            \
+        R[pi->a].SetBool(res);                                                            \
         DISPATCH();                                                                     \
     }
 #define JUMP_UNLESS_OP(JNAME, OPNAME, CMP)                                              \
     case OP_##JNAME: do_##JNAME: {                                                      \
         bool res;                                                                       \
         ORDER(OPNAME, CMP)                                                              \
-        if (!res) ip += i.d;                                                            \
+        if (!res) ip += pi->d;                                                            \
         DISPATCH();                                                                     \
     }
             COMPARE_OP(LT, <)
@@ -714,48 +693,48 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
 #undef ORDER
         case OP_CMP3: do_CMP3: {
             SQInteger r;
-            if (!ObjCmp(R[i.b], R[i.c], r)) THROW();
+            if (!ObjCmp(R[pi->b], R[pi->c], r)) THROW();
             RELOAD();
-            R[i.a].SetInt(r);
+            R[pi->a].SetInt(r);
             DISPATCH();
         }
         case OP_JMP: do_JMP:
-            ip += i.d;
-            if (i.d < 0 && ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
+            ip += pi->d;
+            if (pi->d < 0 && ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
                 Raise("instruction budget exhausted");
                 THROW();
             }
             DISPATCH();
         case OP_JZ: do_JZ:
-            if (R[i.b].IsFalse()) ip += i.d;
+            if (R[pi->b].IsFalse()) ip += pi->d;
             DISPATCH();
         case OP_JNZ: do_JNZ:
-            if (!R[i.b].IsFalse()) ip += i.d;
+            if (!R[pi->b].IsFalse()) ip += pi->d;
             DISPATCH();
         case OP_JNEQ: do_JNEQ:
-            if (!IsEqual(R[i.b], R[i.c])) ip += i.d;
+            if (!IsEqual(R[pi->b], R[pi->c])) ip += pi->d;
             DISPATCH();
         case OP_JNNE: do_JNNE:
-            if (IsEqual(R[i.b], R[i.c])) ip += i.d;
+            if (IsEqual(R[pi->b], R[pi->c])) ip += pi->d;
             DISPATCH();
         case OP_AND: do_AND:
-            if (R[i.b].IsFalse()) {
-                R[i.a] = R[i.b];
-                ip += i.d;
+            if (R[pi->b].IsFalse()) {
+                R[pi->a] = R[pi->b];
+                ip += pi->d;
             }
             DISPATCH();
         case OP_OR: do_OR:
-            if (!R[i.b].IsFalse()) {
-                R[i.a] = R[i.b];
-                ip += i.d;
+            if (!R[pi->b].IsFalse()) {
+                R[pi->a] = R[pi->b];
+                ip += pi->d;
             }
             DISPATCH();
         case OP_PREPCALL: do_PREPCALL:
         case OP_PREPCALLK: do_PREPCALLK: {
-            Value obj = R[i.b];
+            Value obj = R[pi->b];
             Value tmp;
-            if (i.op == OP_PREPCALLK) {
-                const Value& key = ci->literals[i.d];
+            if (pi->op == OP_PREPCALLK) {
+                const Value& key = ci->literals[pi->d];
                 bool done = false;
                 if (obj._type == OT_TABLE) {
                     SQTable::Node* n = obj.Table()->FindStr(key.Str());
@@ -776,27 +755,36 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         }
                     }
                 }
+                else if (obj._type == OT_STRING || obj._type == OT_ARRAY) {
+                    // methods of the default delegate (no own members to look at first)
+                    const Value& dd = obj._type == OT_STRING ? ss->string_dd : ss->array_dd;
+                    SQTable::Node* n = dd.Table()->FindStr(key.Str());
+                    if (n) {
+                        tmp = n->val;
+                        done = true;
+                    }
+                }
                 if (!done) {
-                    if (!Get(obj, key, tmp, i.b == 0 ? kGetRootFallback : 0)) THROW();
+                    if (!Get(obj, key, tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
                     RELOAD();
                 }
             } else {
-                Value key = R[i.c];
-                if (!Get(obj, key, tmp, i.b == 0 ? kGetRootFallback : 0)) THROW();
+                Value key = R[pi->c];
+                if (!Get(obj, key, tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
                 RELOAD();
             }
-            R[i.a + 1] = std::move(obj);
-            R[i.a] = std::move(tmp);
+            R[pi->a + 1] = std::move(obj);
+            R[pi->a] = std::move(tmp);
             DISPATCH();
         }
         case OP_CALL: do_CALL:
-            if (R[i.b]._type == OT_CLOSURE) {
+            if (R[pi->b]._type == OT_CLOSURE) {
                 // the common case done inline: a plain script function
                 // called with exactly its parameters
-                SQClosure* c = R[i.b].Closure();
+                SQClosure* c = R[pi->b].Closure();
                 SQFunctionProto* p = c->proto;
-                SQInteger newbase = ci->base + i.c;
-                if (p->plaincall && i.d == p->nparams && !c->env && !hooked &&
+                SQInteger newbase = ci->base + pi->c;
+                if (p->plaincall && pi->d == p->nparams && !c->env && !hooked &&
                     newbase + p->stacksize <= (SQInteger)stack.size() && frames.size() < kMaxFrames &&
                     ss->instructionbudget < 0) {
                     SQCallFrame& f = frames.emplace();
@@ -807,7 +795,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     f.literals = p->literals.data();
                     f.base = newbase;
                     f.prevtop = top;
-                    f.target = i.a;
+                    f.target = pi->a;
                     top = newbase + p->stacksize;
                     ci = &f;
                     R = stack.data() + newbase;
@@ -817,16 +805,16 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             }
             [[fallthrough]];
         case OP_TAILCALL: do_TAILCALL: {
-            Value fn = R[i.b];
-            SQInteger nargs_ = i.d;
+            Value fn = R[pi->b];
+            SQInteger nargs_ = pi->d;
             if (ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
                 Raise("instruction budget exhausted");
                 THROW();
             }
-            SQInteger newbase = ci->base + i.c;
+            SQInteger newbase = ci->base + pi->c;
             switch (fn._type) {
             case OT_CLOSURE: {
-                if (i.op == OP_TAILCALL && !ci->generator && !ci->constructor && !fn.Closure()->proto->generator) {
+                if (pi->op == OP_TAILCALL && ci->generator._type != OT_GENERATOR && !ci->constructor && !fn.Closure()->proto->generator) {
                     SQInteger base_ = ci->base;
                     CloseOuters(base_);
                     for (SQInteger k = 0; k < nargs_; k++) stack[base_ + k] = std::move(stack[newbase + k]);
@@ -870,7 +858,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     DISPATCH();
                 }
                 Value gen;
-                StartResult r = StartCall(this, fn.Closure(), i.a, nargs_, newbase, false, &gen);
+                StartResult r = StartCall(this, fn.Closure(), pi->a, nargs_, newbase, false, &gen);
                 if (r == StartResult::Error) {
                     RELOAD();
                     THROW();
@@ -878,7 +866,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 if (r == StartResult::Done) {
                     RELOAD();
                     for (SQInteger k = newbase; k < newbase + nargs_; k++) stack[k].SetNull();
-                    R[i.a] = std::move(gen);
+                    R[pi->a] = std::move(gen);
                     DISPATCH();
                 }
                 CI();
@@ -896,11 +884,11 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 RELOAD();
                 if (suspend) {
                     suspended = true;
-                    suspendtarget = i.a;
+                    suspendtarget = pi->a;
                     outres = ret;
                     return true;
                 }
-                R[i.a] = std::move(ret);
+                R[pi->a] = std::move(ret);
                 DISPATCH();
             }
             case OT_CLASS: {
@@ -909,7 +897,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 stack[newbase] = inst;
                 if (ctor._type == OT_CLOSURE) {
                     Value gen;
-                    StartResult r = StartCall(this, ctor.Closure(), i.a, nargs_, newbase, false, &gen);
+                    StartResult r = StartCall(this, ctor.Closure(), pi->a, nargs_, newbase, false, &gen);
                     if (r == StartResult::Error) {
                         RELOAD();
                         THROW();
@@ -922,7 +910,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         ip = ci->ip;
                     } else {
                         RELOAD();
-                        R[i.a] = inst;
+                        R[pi->a] = inst;
                     }
                 } else if (ctor._type == OT_NATIVECLOSURE) {
                     Value ret;
@@ -932,10 +920,10 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         THROW();
                     }
                     RELOAD();
-                    R[i.a] = inst;
+                    R[pi->a] = inst;
                 } else {
                     for (SQInteger k = newbase; k < newbase + nargs_; k++) stack[k].SetNull();
-                    R[i.a] = inst;
+                    R[pi->a] = inst;
                 }
                 DISPATCH();
             }
@@ -952,7 +940,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         THROW();
                     }
                     RELOAD();
-                    R[i.a] = std::move(ret);
+                    R[pi->a] = std::move(ret);
                     DISPATCH();
                 }
                 Raise("attempt to call '%s'", TypeName(fn));
@@ -966,9 +954,9 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         case OP_RETURN: do_RETURN:
             if (ci->plain && !hooked) {
                 Value ret;
-                if (i.a != kNoReg) {
+                if (pi->a != kNoReg) {
                     if (openouters && openouters->stackidx >= ci->base) CloseOuters(ci->base);
-                    ret = std::move(R[i.a]);
+                    ret = std::move(R[pi->a]);
                 }
                 SQInteger target = ci->target;
                 LeaveFrame(this);
@@ -980,26 +968,25 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             }
             [[fallthrough]];
         case OP_YIELD: do_YIELD: {
-            Value ret = ci->constructor ? R[0] : (i.a == kNoReg ? Value() : R[i.a]);
-            bool isgen = ci->generator;
+            Value ret = ci->constructor ? R[0] : (pi->a == kNoReg ? Value() : R[pi->a]);
             SQInteger target = ci->target;
             bool root = ci->root;
-            if (isgen) {
-                RunningGenerator rg = gens.back();
-                gens.pop_back();
-                SQGenerator* g = rg.gen;
-                if (i.op == OP_YIELD) {
+            if (ci->generator._type == OT_GENERATOR) {
+                SQGenerator* g = ci->generator.Generator();
+                if (pi->op == OP_YIELD) {
                     CloseOuters(ci->base);
                     SQInteger size = ci->closure.Closure()->proto->stacksize;
-                    g->stack.resize(size);
+                    if ((SQInteger)g->stack.size() != size) g->stack.resize(size);
                     for (SQInteger k = 0; k < size; k++) g->stack[k] = std::move(stack[ci->base + k]);
                     g->traps.assign(traps.end() - ci->ntraps, traps.end());
-                    g->frame = *ci;
+                    g->frame.ip = ci->ip;
+                    g->frame.literals = ci->literals;
+                    g->frame.closure = ci->closure;
                     g->state = SQGenerator::Suspended;
                 } else {
                     g->Kill();
                 }
-            } else if (i.op == OP_YIELD) {
+            } else if (pi->op == OP_YIELD) {
                 Raise("yield outside a generator");
                 THROW();
             }
@@ -1017,7 +1004,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         }
         case OP_CLOSURE: do_CLOSURE: {
             SQClosure* parent = ci->closure.Closure();
-            SQFunctionProto* proto = parent->proto->functions[i.d].Proto();
+            SQFunctionProto* proto = parent->proto->functions[pi->d].Proto();
             SQClosure* c = NewClosure(this, proto);
             Value cv(c);
             SQInteger nouters = (SQInteger)proto->outervalues.size();
@@ -1028,117 +1015,117 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 else
                     c->outers[k] = parent->outers[ov.src];
             }
-            for (SQInteger k = 0; k < proto->ndefaultparams; k++) c->defaults[k] = R[i.b + k];
-            R[i.a] = std::move(cv);
+            for (SQInteger k = 0; k < proto->ndefaultparams; k++) c->defaults[k] = R[pi->b + k];
+            R[pi->a] = std::move(cv);
             DISPATCH();
         }
-        case OP_NEWTABLE: do_NEWTABLE: R[i.a] = Value(SQTable::Create(ss, i.d)); DISPATCH();
+        case OP_NEWTABLE: do_NEWTABLE: R[pi->a] = Value(SQTable::Create(ss, pi->d)); DISPATCH();
         case OP_NEWARRAY: do_NEWARRAY: {
             SQArray* a = SQArray::Create(ss, 0);
-            a->values.reserve(i.d);
-            R[i.a] = Value(a);
+            a->values.reserve(pi->d);
+            R[pi->a] = Value(a);
             DISPATCH();
         }
-        case OP_APPENDARRAY: do_APPENDARRAY: R[i.a].Array()->values.push_back(R[i.b]); DISPATCH();
+        case OP_APPENDARRAY: do_APPENDARRAY: R[pi->a].Array()->values.push_back(R[pi->b]); DISPATCH();
         case OP_NEWCLASS: do_NEWCLASS: {
-            Value base_ = i.b == kNoReg ? Value() : R[i.b];
-            Value attrs = i.c == kNoReg ? Value() : R[i.c];
+            Value base_ = pi->b == kNoReg ? Value() : R[pi->b];
+            Value attrs = pi->c == kNoReg ? Value() : R[pi->c];
             Value cls;
             if (!NewClass(base_, attrs, cls)) THROW();
             RELOAD();
-            R[i.a] = std::move(cls);
+            R[pi->a] = std::move(cls);
             DISPATCH();
         }
         case OP_CLONE: do_CLONE: {
             Value tmp;
-            if (!Clone(R[i.b], tmp)) THROW();
+            if (!Clone(R[pi->b], tmp)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
+            R[pi->a] = std::move(tmp);
             DISPATCH();
         }
         case OP_TYPEOF: do_TYPEOF: {
             Value tmp;
-            if (!TypeOf(R[i.b], tmp)) THROW();
+            if (!TypeOf(R[pi->b], tmp)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
+            R[pi->a] = std::move(tmp);
             DISPATCH();
         }
         case OP_INSTANCEOF: do_INSTANCEOF: {
             bool res;
-            if (!InstanceOf(R[i.b], R[i.c], res)) THROW();
-            R[i.a].SetBool(res);
+            if (!InstanceOf(R[pi->b], R[pi->c], res)) THROW();
+            R[pi->a].SetBool(res);
             DISPATCH();
         }
-        case OP_IN: do_IN: R[i.a].SetBool(In(R[i.b], R[i.c])); DISPATCH();
+        case OP_IN: do_IN: R[pi->a].SetBool(In(R[pi->b], R[pi->c])); DISPATCH();
         case OP_INCL: do_INCL: {
-            Value& v = R[i.b];
-            SQInteger delta = (int8_t)(i.d & 0xFF);
-            bool postfix = (i.d & 0x100) != 0;
+            Value& v = R[pi->b];
+            SQInteger delta = (int8_t)(pi->d & 0xFF);
+            bool postfix = (pi->d & 0x100) != 0;
             if (v._type == OT_INTEGER) {
                 SQInteger old = v.Int();
                 SQInteger nv = (SQInteger)((uint32_t)old + (uint32_t)delta);
                 v.SetInt(nv);
-                R[i.a].SetInt(postfix ? old : nv);
+                R[pi->a].SetInt(postfix ? old : nv);
                 DISPATCH();
             }
             Value old = v;
             Value nv;
             if (!ArithOp(OP_ADD, old, Value(delta), nv)) THROW();
             RELOAD();
-            R[i.b] = nv;
-            R[i.a] = postfix ? old : nv;
+            R[pi->b] = nv;
+            R[pi->a] = postfix ? old : nv;
             DISPATCH();
         }
         case OP_INC: do_INC: {
-            SQInteger delta = (int8_t)(i.d & 0xFF);
-            bool postfix = (i.d & 0x100) != 0;
-            Value obj = R[i.b];
-            Value key = R[i.c];
+            SQInteger delta = (int8_t)(pi->d & 0xFF);
+            bool postfix = (pi->d & 0x100) != 0;
+            Value obj = R[pi->b];
+            Value key = R[pi->c];
             Value old, nv;
             if (!Get(obj, key, old, 0)) THROW();
             if (!ArithOp(OP_ADD, old, Value(delta), nv)) THROW();
             if (!Set(obj, key, nv, false)) THROW();
             RELOAD();
-            R[i.a] = postfix ? old : nv;
+            R[pi->a] = postfix ? old : nv;
             DISPATCH();
         }
         case OP_COMPARITH: do_COMPARITH: {
-            int op = i.d >> 16;
-            Value obj = R[i.b];
-            Value key = R[i.c];
-            Value val = R[i.d & 0xFFFF];
+            int op = pi->d >> 16;
+            Value obj = R[pi->b];
+            Value key = R[pi->c];
+            Value val = R[pi->d & 0xFFFF];
             Value old, nv;
             if (!Get(obj, key, old, 0)) THROW();
             if (!ArithOp(op, old, val, nv)) THROW();
             if (!Set(obj, key, nv, false)) THROW();
             RELOAD();
-            R[i.a] = std::move(nv);
+            R[pi->a] = std::move(nv);
             DISPATCH();
         }
         case OP_GETBASE: do_GETBASE: {
             SQClass* b = ci->closure.Closure()->base;
             if (b)
-                R[i.a] = Value(b);
+                R[pi->a] = Value(b);
             else
-                R[i.a].SetNull();
+                R[pi->a].SetNull();
             DISPATCH();
         }
         case OP_FOREACH: do_FOREACH: {
-            Value container = R[i.a];
-            Value& iter = R[i.a + 1];
+            Value container = R[pi->a];
+            Value& iter = R[pi->a + 1];
             switch (container._type) {
             case OT_ARRAY: {
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
                 SQArray* arr = container.Array();
                 if (idx >= arr->Size()) {
-                    ip += i.d;
+                    ip += pi->d;
                     DISPATCH();
                 }
-                R[i.b].SetInt(idx);
+                R[pi->b].SetInt(idx);
                 Value v = arr->values[idx];
                 RealValue_(v);
-                R[i.c] = std::move(v);
-                R[i.a + 1].SetInt(idx + 1);
+                R[pi->c] = std::move(v);
+                R[pi->a + 1].SetInt(idx + 1);
                 ip++;  // skip POSTFOREACH
                 DISPATCH();
             }
@@ -1147,13 +1134,13 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 Value k, v;
                 SQInteger next = container.Table()->Next(idx, k, v);
                 if (next < 0) {
-                    ip += i.d;
+                    ip += pi->d;
                     DISPATCH();
                 }
                 RealValue_(v);
-                R[i.b] = std::move(k);
-                R[i.c] = std::move(v);
-                R[i.a + 1].SetInt(next);
+                R[pi->b] = std::move(k);
+                R[pi->c] = std::move(v);
+                R[pi->a + 1].SetInt(next);
                 ip++;
                 DISPATCH();
             }
@@ -1162,13 +1149,13 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 Value k, v;
                 SQInteger next = container.Class()->Next(idx, k, v);
                 if (next < 0) {
-                    ip += i.d;
+                    ip += pi->d;
                     DISPATCH();
                 }
                 RealValue_(v);
-                R[i.b] = std::move(k);
-                R[i.c] = std::move(v);
-                R[i.a + 1].SetInt(next);
+                R[pi->b] = std::move(k);
+                R[pi->c] = std::move(v);
+                R[pi->a + 1].SetInt(next);
                 ip++;
                 DISPATCH();
             }
@@ -1176,12 +1163,12 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
                 SQString* s = container.Str();
                 if (idx >= s->len) {
-                    ip += i.d;
+                    ip += pi->d;
                     DISPATCH();
                 }
-                R[i.b].SetInt(idx);
-                R[i.c].SetInt((signed char)s->data[idx]);
-                R[i.a + 1].SetInt(idx + 1);
+                R[pi->b].SetInt(idx);
+                R[pi->c].SetInt((signed char)s->data[idx]);
+                R[pi->a + 1].SetInt(idx + 1);
                 ip++;
                 DISPATCH();
             }
@@ -1201,7 +1188,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 }
                 RELOAD();
                 if (next._type == OT_NULL) {
-                    ip += i.d;
+                    ip += pi->d;
                     DISPATCH();
                 }
                 Value v;
@@ -1215,23 +1202,22 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     THROW();
                 }
                 RELOAD();
-                R[i.a + 1] = next;
-                R[i.b] = std::move(next);
-                R[i.c] = std::move(v);
+                R[pi->a + 1] = next;
+                R[pi->b] = std::move(next);
+                R[pi->c] = std::move(v);
                 ip++;
                 DISPATCH();
             }
             case OT_GENERATOR: {
                 SQGenerator* g = container.Generator();
                 if (g->state == SQGenerator::Dead) {
-                    ip += i.d;
+                    ip += pi->d;
                     DISPATCH();
                 }
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
-                R[i.b].SetInt(idx);
-                R[i.a + 1].SetInt(idx + 1);
-                if (!ResumeGenerator(this, g, i.c, false)) THROW();
-                gens.push_back(RunningGenerator{g, (SQInteger)frames.size() - 1});
+                R[pi->b].SetInt(idx);
+                R[pi->a + 1].SetInt(idx + 1);
+                if (!ResumeGenerator(this, g, pi->c, false)) THROW();
                 CI();
                 RELOAD();
                 ip = ci->ip;
@@ -1243,31 +1229,30 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             }
         }
         case OP_POSTFOREACH: do_POSTFOREACH:
-            if (R[i.a]._type == OT_GENERATOR && R[i.a].Generator()->state == SQGenerator::Dead) ip += i.d;
+            if (R[pi->a]._type == OT_GENERATOR && R[pi->a].Generator()->state == SQGenerator::Dead) ip += pi->d;
             DISPATCH();
         case OP_RESUME: do_RESUME: {
-            if (R[i.b]._type != OT_GENERATOR) {
-                Raise("trying to resume a '%s',only genenerator can be resumed", TypeName(R[i.b]));
+            if (R[pi->b]._type != OT_GENERATOR) {
+                Raise("trying to resume a '%s',only genenerator can be resumed", TypeName(R[pi->b]));
                 THROW();
             }
-            Value g = R[i.b];
-            if (!ResumeGenerator(this, g.Generator(), i.a, false)) THROW();
-            gens.push_back(RunningGenerator{g.Generator(), (SQInteger)frames.size() - 1});
+            Value g = R[pi->b];
+            if (!ResumeGenerator(this, g.Generator(), pi->a, false)) THROW();
             CI();
             RELOAD();
             ip = ci->ip;
             DISPATCH();
         }
-        case OP_THROW: do_THROW: lasterror = R[i.a]; THROW();
+        case OP_THROW: do_THROW: lasterror = R[pi->a]; THROW();
         case OP_PUSHTRAP: do_PUSHTRAP:
-            traps.push_back(SQExceptionTrap{ci->base, (SQInteger)frames.size() - 1, ip + i.d, i.a});
+            traps.push_back(SQExceptionTrap{ci->base, (SQInteger)frames.size() - 1, ip + pi->d, pi->a});
             ci->ntraps++;
             DISPATCH();
         case OP_POPTRAP: do_POPTRAP:
-            traps.resize(traps.size() - i.d);
-            ci->ntraps -= i.d;
+            traps.resize(traps.size() - pi->d);
+            ci->ntraps -= pi->d;
             DISPATCH();
-        case OP_CLOSE: do_CLOSE: CloseOuters(ci->base + i.a); DISPATCH();
+        case OP_CLOSE: do_CLOSE: CloseOuters(ci->base + pi->a); DISPATCH();
         default:
         do_NEWSLOTSTAT:
             Raise("invalid instruction");
@@ -1284,10 +1269,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         if (owntraps > 0) {
             SQExceptionTrap trap = traps.back();
             while ((SQInteger)frames.size() - 1 > trap.frameidx) {
-                if (frames.back().generator) {
-                    gens.back().gen->Kill();
-                    gens.pop_back();
-                }
+                if (frames.back().generator._type == OT_GENERATOR) frames.back().generator.Generator()->Kill();
                 LeaveFrame(this);
             }
             traps.pop_back();
@@ -1301,10 +1283,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         while ((SQInteger)frames.size() > framesbase) {
-            if (frames.back().generator && gens.size() > gensbase) {
-                gens.back().gen->Kill();
-                gens.pop_back();
-            }
+            if (frames.back().generator._type == OT_GENERATOR) frames.back().generator.Generator()->Kill();
             LeaveFrame(this);
         }
         lasterror = error;

@@ -25,17 +25,15 @@ public:
     SQCallFrame& operator[](size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
     const SQCallFrame& operator[](size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
     // A new frame whose fields the caller sets; only the flags are reset.
-    SQCallFrame& emplace() {
+    __attribute__((always_inline)) SQCallFrame& emplace() {
         if (size_ & (kChunk - 1)) {
             ++top_;  // same chunk as the previous top
             ++size_;
         } else {
-            if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new SQCallFrame[kChunk]);
-            top_ = &(*this)[size_++];
+            NextChunk();
         }
         top_->ntraps = 0;
         top_->root = false;
-        top_->generator = false;
         top_->constructor = false;
         top_->plain = true;
         return *top_;
@@ -46,8 +44,9 @@ public:
         *top_ = std::move(f);
         return *top_;
     }
-    void pop_back() {
+    __attribute__((always_inline)) void pop_back() {
         top_->closure.SetNull();
+        top_->generator.SetNull();
         size_--;
         if (size_ & (kChunk - 1))
             --top_;
@@ -56,6 +55,10 @@ public:
     }
     void clear() {
         while (size_) pop_back();
+    }
+    void NextChunk() {
+        if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new SQCallFrame[kChunk]);
+        top_ = &(*this)[size_++];
     }
 
 private:
@@ -116,7 +119,7 @@ struct SQVM : SQCollectable {
     void CloseOuters(SQInteger stackidx);
     // Everything a host call can leave half done when memory runs out.
     struct CallState {
-        size_t frames, traps, generators;
+        size_t frames, traps;
         SQInteger top, stackbase, nestedcalls, nmetamethodcalls;
     };
     CallState SaveCallState() const;

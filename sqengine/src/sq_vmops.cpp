@@ -53,8 +53,8 @@ std::string ErrorText(const Value& v) {
 }
 
 SQString* Concat(SQSharedState* ss, const char* a, SQInteger la, const char* b, SQInteger lb) {
-    std::string s;
-    s.reserve(la + lb);
+    std::string& s = ss->concatbuffer;
+    s.clear();
     s.append(a, la);
     s.append(b, lb);
     return ss->Str(s.data(), (SQInteger)s.size());
@@ -621,7 +621,38 @@ static SQMetaMethod ArithMeta(int op) {
     }
 }
 
+static void AppendInt(std::string& buf, SQInteger i) {
+    char num[16];
+    char* end = num + sizeof num;
+    char* p = end;
+    uint32_t u = i < 0 ? 0u - (uint32_t)i : (uint32_t)i;
+    do {
+        *--p = (char)('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (i < 0) *--p = '-';
+    buf.append(p, end - p);
+}
+
+// Appends the text of a string or a number; false for other kinds, whose
+// text may come from a metamethod.
+static bool AppendPlainText(std::string& buf, const Value& v) {
+    switch (v._type) {
+    case OT_STRING: buf.append(v.Str()->data, v.Str()->len); return true;
+    case OT_INTEGER: AppendInt(buf, v.Int()); return true;
+    case OT_FLOAT: buf += FormatFloat(v.Float()); return true;
+    default: return false;
+    }
+}
+
 bool SQVM::StringCat(const Value& a, const Value& b, Value& res) {
+    std::string& buf = ss->concatbuffer;
+    buf.clear();
+    if (AppendPlainText(buf, a) && AppendPlainText(buf, b)) {
+        if (!ss->CanAllocate(buf.size())) return RaiseValue(ss->outofmemory);
+        res = Value(Str(buf.data(), (SQInteger)buf.size()));
+        return true;
+    }
     Value sa, sb;
     if (!ToString(a, sa) || !ToString(b, sb)) return false;
     if (!ss->CanAllocate((size_t)sa.Str()->len + (size_t)sb.Str()->len)) return RaiseValue(ss->outofmemory);
