@@ -795,7 +795,7 @@ private:
                 case LOCAL: {
                     SQInteger src = fs_->PopTarget();
                     SQInteger dst = fs_->TopTarget();
-                    fs_->Emit(OP_MOVE, dst, src);
+                    if (!RetargetLast(src, dst)) fs_->Emit(OP_MOVE, dst, src);
                     break;
                 }
                 case OBJECT: EmitDerefOp(OP_SET); break;
@@ -900,6 +900,23 @@ private:
         es_.kind = EXPR;
     }
 
+    // `local = temp` right after the instruction that computed the temporary:
+    // that instruction writes the local directly instead.
+    bool RetargetLast(SQInteger src, SQInteger dst) {
+        SQInstruction* last = fs_->Rewritable();
+        if (!last || last->a != src || !fs_->IsTemp(src)) return false;
+        switch (last->op) {
+        case OP_LOAD: case OP_LOADINT: case OP_LOADFLOAT: case OP_LOADBOOL: case OP_MOVE: case OP_GETOUTER:
+        case OP_GETK: case OP_GET: case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD:
+        case OP_ADDI: case OP_ARITHK: case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR:
+        case OP_BNOT: case OP_NEG: case OP_NOT: case OP_EQ: case OP_NE: case OP_LT: case OP_LE: case OP_GT:
+        case OP_GE: case OP_CMP3: case OP_TYPEOF: case OP_CLONE: case OP_INSTANCEOF: case OP_IN:
+            last->a = (uint8_t)dst;
+            return true;
+        default: return false;
+        }
+    }
+
     // Replaces (object, key) on the target stack by object[key].
     void EmitGet() {
         SQInteger key = fs_->PopTarget();
@@ -991,11 +1008,19 @@ private:
         SQInteger op2 = fs_->PopTarget();
         SQInteger op1 = fs_->PopTarget();
         SQInstruction* last = fs_->Rewritable();
-        if ((op == OP_ADD || op == OP_SUB) && last) {
-            if (last->op == OP_LOADINT && last->a == op2 && fs_->IsTemp(op2) && op2 != op1) {
-                int32_t imm = last->d;
+        if (last && last->op == OP_LOADINT && last->a == op2 && fs_->IsTemp(op2) && op2 != op1) {
+            int32_t imm = last->d;
+            switch (op) {
+            case OP_ADD:
+            case OP_SUB:
                 fs_->code.pop_back();
                 fs_->Emit(OP_ADDI, fs_->PushTarget(), op1, op == OP_SUB ? 1 : 0, imm);
+                es_.kind = EXPR;
+                return;
+            case OP_MUL: case OP_DIV: case OP_MOD: case OP_BAND: case OP_BOR: case OP_BXOR:
+            case OP_SHL: case OP_SHR: case OP_USHR:
+                fs_->code.pop_back();
+                fs_->Emit(OP_ARITHK, fs_->PushTarget(), op1, op, imm);
                 es_.kind = EXPR;
                 return;
             }

@@ -495,6 +495,22 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_GET: do_GET: {
+            const Value& obj = R[pi->b];
+            const Value& key = R[pi->c];
+            if (obj._type == OT_TABLE && key._type != OT_NULL) {
+                SQTable::Node* n = obj.Table()->Find(key);
+                if (n && n->val._type != OT_WEAKREF) {
+                    R[pi->a] = n->val;
+                    DISPATCH();
+                }
+            } else if (obj._type == OT_ARRAY && key._type == OT_INTEGER) {
+                SQArray* arr = obj.Array();
+                SQInteger idx = key.Int();
+                if (idx >= 0 && idx < arr->Size() && arr->values[idx]._type != OT_WEAKREF) {
+                    R[pi->a] = arr->values[idx];
+                    DISPATCH();
+                }
+            }
             Value tmp;
             if (!Get(R[pi->b], R[pi->c], tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
             RELOAD();
@@ -504,10 +520,18 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         case OP_SET: do_SET: {
             const Value& obj = R[pi->b];
             const Value& key = R[pi->c];
-            if (obj._type == OT_TABLE && key._type == OT_STRING) {
-                SQTable::Node* n = obj.Table()->FindStr(key.Str());
+            if (obj._type == OT_TABLE && key._type != OT_NULL) {
+                SQTable::Node* n = obj.Table()->Find(key);
                 if (n) {
                     n->val = R[pi->d];
+                    if (pi->a != kNoReg) R[pi->a] = R[pi->d];
+                    DISPATCH();
+                }
+            } else if (obj._type == OT_ARRAY && key._type == OT_INTEGER) {
+                SQArray* arr = obj.Array();
+                SQInteger idx = key.Int();
+                if (idx >= 0 && idx < arr->Size()) {
+                    arr->values[idx] = R[pi->d];
                     if (pi->a != kNoReg) R[pi->a] = R[pi->d];
                     DISPATCH();
                 }
@@ -602,6 +626,43 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             }
             Value tmp;
             if (!ArithOp(pi->c ? OP_SUB : OP_ADD, x, Value((SQInteger)pi->d), tmp)) THROW();
+            RELOAD();
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
+        }
+        case OP_ARITHK: do_ARITHK: {
+            const Value& x = R[pi->b];
+            int32_t imm = pi->d;
+            if (x._type == OT_INTEGER) {
+                uint32_t a_ = (uint32_t)x.Int(), b_ = (uint32_t)imm;
+                SQInteger r;
+                bool done = true;
+                switch (pi->c) {
+                case OP_MUL: r = (SQInteger)(a_ * b_); break;
+                case OP_DIV:
+                    done = imm > 0;
+                    r = done ? x.Int() / imm : 0;
+                    break;
+                case OP_MOD:
+                    done = imm > 0;
+                    r = done ? x.Int() % imm : 0;
+                    break;
+                case OP_BAND: r = (SQInteger)(a_ & b_); break;
+                case OP_BOR: r = (SQInteger)(a_ | b_); break;
+                case OP_BXOR: r = (SQInteger)(a_ ^ b_); break;
+                case OP_SHL: r = (SQInteger)(a_ << (b_ & 31)); break;
+                case OP_SHR: r = x.Int() >> (b_ & 31); break;
+                default: r = (SQInteger)(a_ >> (b_ & 31)); break;
+                }
+                if (done) {
+                    R[pi->a].SetInt(r);
+                    DISPATCH();
+                }
+            }
+            Value tmp;
+            bool ok = pi->c >= OP_BAND ? BitwiseOp(pi->c, x, Value((SQInteger)imm), tmp)
+                                       : ArithOp(pi->c, x, Value((SQInteger)imm), tmp);
+            if (!ok) THROW();
             RELOAD();
             R[pi->a] = std::move(tmp);
             DISPATCH();
