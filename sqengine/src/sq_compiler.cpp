@@ -908,7 +908,7 @@ private:
         switch (last->op) {
         case OP_LOAD: case OP_LOADINT: case OP_LOADFLOAT: case OP_LOADBOOL: case OP_MOVE: case OP_GETOUTER:
         case OP_GETK: case OP_GET: case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD:
-        case OP_ADDI: case OP_ARITHK: case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR:
+        case OP_ADDI: case OP_ARITHK: case OP_ARITHKF: case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR:
         case OP_BNOT: case OP_NEG: case OP_NOT: case OP_EQ: case OP_NE: case OP_LT: case OP_LE: case OP_GT:
         case OP_GE: case OP_CMP3: case OP_TYPEOF: case OP_CLONE: case OP_INSTANCEOF: case OP_IN:
             last->a = (uint8_t)dst;
@@ -1008,6 +1008,14 @@ private:
         SQInteger op2 = fs_->PopTarget();
         SQInteger op1 = fs_->PopTarget();
         SQInstruction* last = fs_->Rewritable();
+        if (last && last->op == OP_LOADFLOAT && last->a == op2 && fs_->IsTemp(op2) && op2 != op1 &&
+            (op == OP_ADD || op == OP_SUB || op == OP_MUL || op == OP_DIV)) {
+            int32_t bits = last->d;
+            fs_->code.pop_back();
+            fs_->Emit(OP_ARITHKF, fs_->PushTarget(), op1, op, bits);
+            es_.kind = EXPR;
+            return;
+        }
         if (last && last->op == OP_LOADINT && last->a == op2 && fs_->IsTemp(op2) && op2 != op1) {
             int32_t imm = last->d;
             switch (op) {

@@ -263,6 +263,7 @@ public:
             case OP_INSTANCEOF:
             case OP_IN: ok = reg(i.a) && reg(i.b) && reg(i.c); break;
             case OP_ADDI: ok = reg(i.a) && reg(i.b) && i.c <= 1; break;
+            case OP_ARITHKF: ok = reg(i.a) && reg(i.b) && i.c >= OP_ADD && i.c <= OP_DIV; break;
             case OP_ARITHK:
                 ok = reg(i.a) && reg(i.b) &&
                      (i.c == OP_MUL || i.c == OP_DIV || i.c == OP_MOD || (i.c >= OP_BAND && i.c <= OP_USHR));

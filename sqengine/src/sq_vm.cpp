@@ -667,6 +667,27 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             R[pi->a] = std::move(tmp);
             DISPATCH();
         }
+        case OP_ARITHKF: do_ARITHKF: {
+            const Value& x = R[pi->b];
+            SQFloat k;
+            memcpy(&k, &pi->d, 4);
+            if (x._type & SQOBJECT_NUMERIC) {
+                SQFloat f = x.ToFloat();
+                switch (pi->c) {
+                case OP_ADD: f = f + k; break;
+                case OP_SUB: f = f - k; break;
+                case OP_MUL: f = f * k; break;
+                default: f = f / k; break;
+                }
+                R[pi->a].SetFloat(f);
+                DISPATCH();
+            }
+            Value tmp;
+            if (!ArithOp(pi->c, x, Value(k), tmp)) THROW();
+            RELOAD();
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
+        }
         case OP_BAND: do_BAND:
         case OP_BOR: do_BOR:
         case OP_BXOR: do_BXOR:
@@ -863,6 +884,22 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     ip = f.ip;
                     DISPATCH();
                 }
+            } else if (R[pi->b]._type == OT_NATIVECLOSURE && ss->instructionbudget < 0) {
+                Value ret;
+                bool suspend;
+                if (!CallNative(R[pi->b].NativeClosure(), pi->d, ci->base + pi->c, ret, suspend)) {
+                    RELOAD();
+                    THROW();
+                }
+                RELOAD();
+                if (suspend) {
+                    suspended = true;
+                    suspendtarget = pi->a;
+                    outres = ret;
+                    return true;
+                }
+                R[pi->a] = std::move(ret);
+                DISPATCH();
             }
             [[fallthrough]];
         case OP_TAILCALL: do_TAILCALL: {
