@@ -1643,20 +1643,6 @@ private:
 
 }  // namespace
 
-static const char* kOpNames[] = {
-#define SQ_OP_NAME(n) #n,
-    SQ_OPCODES(SQ_OP_NAME)
-#undef SQ_OP_NAME
-};
-static void DumpProto(SQFunctionProto* p, int depth) {
-    fprintf(stderr, "%*sfunction %s stack %d\n", depth * 2, "", p->name._type == OT_STRING ? p->name.Str()->data : "?", (int)p->stacksize);
-    for (size_t i = 0; i < p->code.size(); i++) {
-        const SQInstruction& in = p->code[i];
-        fprintf(stderr, "%*s%3d %-12s a=%d b=%d c=%d d=%d\n", depth * 2, "", (int)i, kOpNames[in.op], in.a, in.b, in.c, in.d);
-    }
-    for (auto& f : p->functions) DumpProto(f.Proto(), depth + 1);
-}
-
 namespace sqe {
 
 bool Compile(SQVM* vm, SQLEXREADFUNC rd, SQUserPointer up, const char* sourcename, bool raiseerror, Value& out) {
@@ -1665,7 +1651,6 @@ bool Compile(SQVM* vm, SQLEXREADFUNC rd, SQUserPointer up, const char* sourcenam
     try {
         SQFunctionProto* proto = compiler.CompileMain();
         Value pv(proto);
-        if (getenv("SQE_DUMP")) DumpProto(proto, 0);
         out = Value(NewClosure(vm, proto));
         return true;
     } catch (const SQCompileError& e) {
