@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 packages=(
     cmake ninja-build g++ gcc clang libclang-rt-14-dev googletest
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-    wine wine64 xvfb xauth locales fonts-ipafont-gothic
+    wine wine64 fonts-wine xvfb xauth locales fonts-ipafont-gothic
 )
 
 as_root() {

@@ -24,11 +24,29 @@ void WriteFileAtomically(const std::string& path, std::string_view contents);
 
 void Remove(const std::string& path);
 
+// Creates the folder and any missing parents; false when that fails.
+bool CreateDirectories(const std::string& path);
+
 std::string CurrentDirectory();
 std::string ModuleFileName();
 
+struct LocalTime {
+    int year;
+    int month;
+    int day;
+    int hour;
+    int minute;
+    int second;
+    int milliseconds;
+};
+LocalTime GetLocalTime();
+
 // The system message text of a Windows error code (see RkGetSystemMessageText).
 std::string GetSystemMessageText(int errorCode);
+
+// The path as the system's own file functions take it: unchanged on
+// Windows, mapped to POSIX elsewhere.
+std::string ToSystemPath(const std::string& path);
 
 #ifndef _WIN32
 std::string ToPosixPath(std::string_view path);

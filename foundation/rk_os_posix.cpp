@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <cerrno>
 #include <climits>
 #include <map>
@@ -75,6 +76,11 @@ std::string ToPosixPath(std::string_view path)
         path.remove_prefix(2);
     }
     return RkReplaceSeparators(path, '\\', '/');
+}
+
+std::string ToSystemPath(const std::string& path)
+{
+    return ToPosixPath(path);
 }
 
 std::string FromPosixPath(std::string_view path)
@@ -178,6 +184,22 @@ void Remove(const std::string& path)
     }
 }
 
+bool CreateDirectories(const std::string& path)
+{
+    const std::string target = ToPosixPath(path);
+    for (size_t slash = target.find('/', 1);; slash = target.find('/', slash + 1)) {
+        const std::string prefix = target.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+    }
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::string CurrentDirectory()
 {
     std::vector<char> buffer(PATH_MAX);
@@ -202,6 +224,16 @@ std::string ModuleFileName()
     }
 }
 
+LocalTime GetLocalTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                     local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 1000000)};
+}
+
 // Our own texts for the error codes the POSIX backend produces.
 std::string GetSystemMessageText(int errorCode)
 {
@@ -222,6 +254,7 @@ std::string GetSystemMessageText(int errorCode)
         {170, "要求したリソースは使用中です。"},
         {193, "有効なアプリケーションではありません。"},
         {206, "ファイル名または拡張子が長すぎます。"},
+        {267, "ディレクトリ名が無効です。"},
     };
     const auto found = texts.find(errorCode);
     if (found == texts.end()) {

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -49,6 +51,11 @@ void WriteAll(HANDLE file, std::string_view contents)
 }  // namespace
 
 namespace RkOs {
+
+std::string ToSystemPath(const std::string& path)
+{
+    return path;
+}
 
 bool Exists(const std::string& path)
 {
@@ -122,6 +129,11 @@ void Remove(const std::string& path)
     }
 }
 
+bool CreateDirectories(const std::string& path)
+{
+    return ::SHCreateDirectoryExW(nullptr, RkToWide(path).c_str(), nullptr) == ERROR_SUCCESS;
+}
+
 std::string CurrentDirectory()
 {
     const DWORD length = ::GetCurrentDirectoryW(0, nullptr);
@@ -141,6 +153,13 @@ std::string ModuleFileName()
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+LocalTime GetLocalTime()
+{
+    SYSTEMTIME time{};
+    ::GetLocalTime(&time);
+    return LocalTime{time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond, time.wMilliseconds};
 }
 
 std::string GetSystemMessageText(int errorCode)

@@ -3,6 +3,7 @@
 // 0xE0-0xFC) starts a two-byte character whose trail byte may look like
 // '\\' or a letter, so scanners must step over whole characters.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,16 @@ std::vector<std::string> SplitAtNul(const char* buffer, size_t length);
 
 // Each item followed by a NUL, then one more NUL.
 std::string JoinWithNul(const std::vector<std::string>& items);
+
+// Bytes as two lower-case hexadecimal digits each, in order.
+std::string ToHexPairs(const std::vector<unsigned char>& bytes);
+// Pairs of hexadecimal digits back to bytes; nothing when a pair holds any
+// other character (signs and blanks included) or a digit is left over.
+std::optional<std::vector<unsigned char>> FromHexPairs(std::string_view text);
+
+// Every line break written as LF or CR LF as CR LF, as the output boxes
+// show text.
+std::string ToCrLf(std::string_view text);
 
 // Replaces every '\\' with '/' or the other way round, stepping over CP932
 // double-byte characters.

@@ -72,4 +72,21 @@ TEST(RkStringTest, ReplaceSeparatorsStepsOverDoubleByteCharacters)
     EXPECT_EQ(RkReplaceSeparators("a/b/c", '/', '\\'), "a\\b\\c");
 }
 
+TEST(RkStringTest, ToCrLf)
+{
+    EXPECT_EQ(ToCrLf("a\nb\r\nc\rd\n"), "a\r\nb\r\nc\rd\r\n");
+    EXPECT_EQ(ToCrLf("\r\r\n\n"), "\r\r\n\r\n");
+    EXPECT_EQ(ToCrLf("表示\n"), "表示\r\n");
+}
+
+TEST(RkStringTest, HexPairs)
+{
+    EXPECT_EQ(ToHexPairs({0x09, 0x00, 0x76, 0xAB}), "090076ab");
+    EXPECT_EQ(FromHexPairs("090076Ab"), (std::vector<unsigned char>{0x09, 0x00, 0x76, 0xAB}));
+    EXPECT_EQ(FromHexPairs(""), std::vector<unsigned char>{});
+    for (const char* bad : {"0", "0g", "-1", "+f", " f", "f "}) {
+        EXPECT_EQ(FromHexPairs(bad), std::nullopt) << bad;
+    }
+}
+
 }  // namespace

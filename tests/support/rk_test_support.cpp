@@ -3,6 +3,7 @@
 #include "rk_os.h"
 #include "rk_string.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -88,6 +89,20 @@ void WriteBytes(const std::string& path, std::string_view bytes)
 void MakeDirectory(const std::string& path)
 {
     std::filesystem::create_directories(OsPath(path));
+}
+
+std::vector<std::string> ListDirectory(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(OsPath(path))) {
+#ifdef _WIN32
+        names.push_back(RkFromWide(entry.path().filename().wstring()));
+#else
+        names.push_back(entry.path().filename().string());
+#endif
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace RkTest

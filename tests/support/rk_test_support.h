@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace RkTest {
 
@@ -29,5 +30,7 @@ private:
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, std::string_view bytes);
 void MakeDirectory(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> ListDirectory(const std::string& path);
 
 }  // namespace RkTest

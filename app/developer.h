@@ -1,0 +1,57 @@
+#pragma once
+// The application core: the settings, the open project and the current
+// structure, the paths the build derives from them, and the Makefile.
+
+#include "make_command_entry.h"
+#include "project.h"
+#include "settings.h"
+
+#include <functional>
+#include <string>
+
+namespace NemvoDeveloper {
+
+class Developer {
+public:
+    explicit Developer(Settings settings = Settings()) : settings_(std::move(settings)) {}
+
+    Settings& GetSettings() { return settings_; }
+    const Settings& GetSettings() const { return settings_; }
+    Project& GetProject() { return project_; }
+    const Project& GetProject() const { return project_; }
+
+    // Chooses the project's first structure when none is chosen yet; throws
+    // InternalException when the project has none.
+    Project::Structure& GetCurrentStructure();
+    bool HasCurrentStructure();
+    void SetCurrentStructure(Project::Structure* structure) { currentStructure_ = structure; }
+    void SetCurrentStructureIndex(size_t index);
+    Settings::Compiler& GetCurrentCompiler();
+
+    std::string GetProjectFilePath() const;
+    std::string GetProjectFolderPath() const;
+    // These read the current structure as chosen: choose one first.
+    std::string GetOutputFolderPath() const;
+    std::string GetOutputFilePath(const std::string& name) const;
+    std::string GetMakefilePath() const;
+    std::string GetTargetPath() const;
+
+    // The stored texts of the accepted file elements, each in double quotes,
+    // joined by blanks.
+    std::string GetQuotedFileList(const std::function<bool(const Project::File&)>& accept) const;
+
+    // Writes the Makefile of the current structure into its output folder;
+    // script is the loaded extension script, or null. Throws
+    // MakeFileCreateException when a folder or the file cannot be written.
+    void CreateMakefile(MakeCommandSource* script);
+
+private:
+    Settings settings_;
+    Project project_;
+    Project::Structure* currentStructure_ = nullptr;
+};
+
+// The compiler flags of a structure, each part after one blank.
+std::string ComposeCompilerFlags(const Project::Structure& structure);
+
+}  // namespace NemvoDeveloper

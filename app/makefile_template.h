@@ -1,0 +1,7 @@
+#pragma once
+
+namespace NemvoDeveloper {
+
+extern const char* const kMakefileTemplate;
+
+}  // namespace NemvoDeveloper

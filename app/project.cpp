@@ -1,0 +1,190 @@
+#include "project.h"
+
+#include "exception.h"
+#include "rk_path.h"
+#include "rk_string.h"
+#include "system_icon.h"
+
+#include <atomic>
+
+namespace NemvoDeveloper {
+
+namespace {
+
+constexpr const char* kModule = "project";
+
+std::atomic<int> ownImageBase{0};
+
+}  // namespace
+
+const std::map<Platform, std::string>& StoredNames<Platform>::Table()
+{
+    static const std::map<Platform, std::string> table = {{Platform::X86, "X86"}, {Platform::X64, "X64"}};
+    return table;
+}
+
+const std::map<Project::TargetKind, std::string>& StoredNames<Project::TargetKind>::Table()
+{
+    using Kind = Project::TargetKind;
+    static const std::map<Kind, std::string> table = {
+        {Kind::Console, "Console"},
+        {Kind::Windows, "Windows"},
+        {Kind::DynamicLinkLibrary, "DynamicLinkLibrary"},
+        {Kind::StaticLibrary, "StaticLibrary"},
+    };
+    return table;
+}
+
+const std::map<Project::OptimizeKind, std::string>& StoredNames<Project::OptimizeKind>::Table()
+{
+    using Kind = Project::OptimizeKind;
+    static const std::map<Kind, std::string> table = {
+        {Kind::NoSpecify, "NoSpecify"}, {Kind::NoOptimize, "NoOptimize"}, {Kind::Smallest, "Smallest"},
+        {Kind::Fastest, "Fastest"},     {Kind::Full, "Full"},
+    };
+    return table;
+}
+
+const std::map<Project::RuntimeLibrary, std::string>& StoredNames<Project::RuntimeLibrary>::Table()
+{
+    using Library = Project::RuntimeLibrary;
+    static const std::map<Library, std::string> table = {
+        {Library::Static, "Static"},
+        {Library::StaticDebug, "StaticDebug"},
+        {Library::Dynamic, "Dynamic"},
+        {Library::DynamicDebug, "DynamicDebug"},
+    };
+    return table;
+}
+
+int Project::Element::GetIconIndex(bool) const
+{
+    return GetOwnImage();
+}
+
+int Project::Element::GetOwnImage() const
+{
+    return GetOwnImageBase() + ownIconNumber_;
+}
+
+int Project::Element::GetSystemImageOrOwn() const
+{
+    return GetSystemSmallIconIndex(project_->GetDirectoryPath() + "\\" + text_).value_or(GetOwnImage());
+}
+
+std::string Project::ProjectElement::GetStoredText() const
+{
+    throw InternalException(kModule, 62);
+}
+
+int Project::File::GetIconIndex(bool useOriginalIcon) const
+{
+    return useOriginalIcon ? GetOwnImage() : GetSystemImageOrOwn();
+}
+
+int Project::OtherFile::GetIconIndex(bool) const
+{
+    return GetSystemImageOrOwn();
+}
+
+std::string Project::SourceFile::GetObjectPath(const std::string& outputFolderPath) const
+{
+    return JoinPath(outputFolderPath, ChangeExtension(GetText(), GetObjectExtension()));
+}
+
+Project::Project() : root_(this)
+{
+    Reset("");
+}
+
+void Project::Reset(const std::string& path)
+{
+    path_ = path;
+    name_.clear();
+    iconFilePath_.clear();
+    useIcon_ = false;
+    iconFileIndex_ = 0;
+    root_.SetText(name_);
+    directories_.clear();
+    files_.clear();
+    structures_.clear();
+}
+
+std::string Project::GetDirectoryPath() const
+{
+    return GetDirectoryPart(path_);
+}
+
+Project::Directory* Project::AddDirectory(const std::string& name)
+{
+    auto directory = std::make_shared<Directory>(this, name);
+    directories_.push_back(directory);
+    return directory.get();
+}
+
+Project::File* Project::AddFile(const std::string& relativePath)
+{
+    const auto endsWithAny = [&relativePath](std::initializer_list<const char*> endings) {
+        for (const char* ending : endings) {
+            if (EndsWith(relativePath, ending)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::shared_ptr<File> file;
+    if (endsWithAny({".c"})) {
+        file = std::make_shared<CSourceFile>(this, relativePath);
+    } else if (endsWithAny({".cpp", ".cxx", ".cp", ".cc"})) {
+        file = std::make_shared<CppSourceFile>(this, relativePath);
+    } else if (endsWithAny({".rc"})) {
+        file = std::make_shared<ResourceScriptFile>(this, relativePath);
+    } else if (endsWithAny({".h", ".hxx", ".hpp"})) {
+        file = std::make_shared<HeaderFile>(this, relativePath);
+    } else {
+        file = std::make_shared<OtherFile>(this, relativePath);
+    }
+    files_.push_back(file);
+    return file.get();
+}
+
+std::string Project::MakeRelativePath(const std::string& path) const
+{
+    const std::optional<std::string> relative = MakeRelative(path_, false, path, false);
+    return Canonicalize(relative.value_or(path));
+}
+
+std::string Project::GetAbsolutePath(const std::string& elementText) const
+{
+    return Canonicalize(IsRelative(elementText) ? GetDirectoryPath() + "\\" + elementText : elementText);
+}
+
+std::string Project::GetIconFileAbsolutePath() const
+{
+    return GetAbsolutePath(iconFilePath_);
+}
+
+void Project::ForEachFile(const std::function<void(File&, int)>& function)
+{
+    int index = 0;
+    for (const std::shared_ptr<Element>& element : files_) {
+        function(static_cast<File&>(*element), index++);
+    }
+}
+
+void Project::SetOwnImageBase(int base)
+{
+    ownImageBase = base;
+}
+
+int Project::GetOwnImageBase()
+{
+    return ownImageBase;
+}
+
+std::string GetDefaultProjectPath()
+{
+    return GetModuleDirectory() + "\\default.nmp";
+}
+
+}  // namespace NemvoDeveloper

@@ -1,0 +1,233 @@
+#pragma once
+// The project: its file, display name, window icon, elements and structures.
+// The Project owns its elements in two flat lists; their parent/child
+// arrangement lives only in the element tree (the project tree window), so
+// loading builds tree items and saving walks them.
+
+#include "stored_names.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace NemvoDeveloper {
+
+enum class Platform { X86 = 0, X64 = 1 };
+
+template <>
+struct StoredNames<Platform> {
+    static const std::map<Platform, std::string>& Table();
+};
+
+class Project {
+public:
+    enum class TargetKind { Windows = 0, Console = 1, DynamicLinkLibrary = 2, StaticLibrary = 3 };
+    enum class OptimizeKind { NoSpecify = 0, NoOptimize = 1, Smallest = 2, Fastest = 3, Full = 4 };
+    enum class RuntimeLibrary { Static = 0, StaticDebug = 1, Dynamic = 2, DynamicDebug = 3 };
+
+    class Element {
+    public:
+        Element(Project* project, int ownIconNumber, std::string text)
+            : project_(project), ownIconNumber_(ownIconNumber), text_(std::move(text)) {}
+        virtual ~Element() = default;
+
+        // The image of the element in the tree's image list.
+        virtual int GetIconIndex(bool useOriginalIcon) const;
+        virtual std::string GetDisplayName() const { return text_; }
+        // The text written to the project file.
+        virtual std::string GetStoredText() const { return text_; }
+
+        Project* GetProject() const { return project_; }
+        int GetOwnIconNumber() const { return ownIconNumber_; }
+        const std::string& GetText() const { return text_; }
+        void SetText(std::string text) { text_ = std::move(text); }
+
+    protected:
+        int GetOwnImage() const;
+        // The shell's small icon of the file, or the own image.
+        int GetSystemImageOrOwn() const;
+
+    private:
+        Project* project_;
+        int ownIconNumber_;
+        std::string text_;
+    };
+
+    class ProjectElement : public Element {
+    public:
+        explicit ProjectElement(Project* project) : Element(project, 22, "") {}
+        std::string GetStoredText() const override;
+    };
+
+    class Directory : public Element {
+    public:
+        Directory(Project* project, std::string name) : Element(project, 23, std::move(name)) {}
+    };
+
+    class File : public Element {
+    public:
+        using Element::Element;
+        int GetIconIndex(bool useOriginalIcon) const override;
+    };
+
+    class SourceFile : public File {
+    public:
+        using File::File;
+        // The object file the compiler writes into the output folder.
+        virtual std::string GetObjectPath(const std::string& outputFolderPath) const;
+
+    protected:
+        virtual const char* GetObjectExtension() const { return "obj"; }
+    };
+
+    template <typename Base, int N>
+    class WithOriginalIconIndex : public Base {
+    public:
+        WithOriginalIconIndex(Project* project, std::string text) : Base(project, N, std::move(text)) {}
+    };
+
+    using CSourceFile = WithOriginalIconIndex<SourceFile, 24>;
+    using CppSourceFile = WithOriginalIconIndex<SourceFile, 25>;
+    using HeaderFile = WithOriginalIconIndex<File, 27>;
+
+    class ResourceScriptFile : public SourceFile {
+    public:
+        ResourceScriptFile(Project* project, std::string text) : SourceFile(project, 26, std::move(text)) {}
+
+    protected:
+        const char* GetObjectExtension() const override { return "res"; }
+    };
+
+    class OtherFile : public File {
+    public:
+        OtherFile(Project* project, std::string text) : File(project, 28, std::move(text)) {}
+        int GetIconIndex(bool useOriginalIcon) const override;
+    };
+
+    struct Structure {
+        std::string Name;
+        NemvoDeveloper::Platform Platform = NemvoDeveloper::Platform::X86;
+        Project::TargetKind TargetKind = Project::TargetKind::Console;
+        std::string OutputDirectoryName;
+        std::string TargetName;
+        std::string TargetArgument;
+        std::string TargetCurrentDirectory;
+        bool TargetUseOutputEdit = false;
+        bool TargetUseInputDialog = false;
+        Project::OptimizeKind OptimizeKind = Project::OptimizeKind::NoSpecify;
+        Project::RuntimeLibrary RuntimeLibrary = Project::RuntimeLibrary::Static;
+        bool UseException = true;
+        bool UsePrecompiledHeader = false;
+        std::string PrecompiledHeaderSource;
+        std::string PrecompiledHeaderHeader;
+        bool PrecompiledHeaderForceInclude = true;
+        std::vector<std::string> IncludePath;
+        std::vector<std::string> Define;
+        int WarningLevel = 1;
+        std::vector<int> NoWarning;
+        bool ErrorIfWarning = false;
+        std::vector<std::string> LibraryPath;
+        bool NoLogo = true;
+        std::string CompilerOtherOption;
+        std::string ResourceCompilerOption;
+        std::string ExtensionScriptPath;
+    };
+
+    // What loading and saving need of the tree that holds the arrangement of
+    // the elements. Items are handles of the tree's own choosing.
+    class ElementTree {
+    public:
+        using Item = std::intptr_t;
+        virtual ~ElementTree() = default;
+        // Clears the tree and installs the root element as its root item.
+        virtual Item InstallRoot(Element* root) = 0;
+        virtual Item GetRootItem() const = 0;
+        virtual Item AddChildItem(Item parent, Element* element) = 0;
+        virtual std::vector<Item> GetChildItems(Item item) const = 0;
+        virtual Element* GetElement(Item item) const = 0;
+    };
+
+    using ElementList = std::vector<std::shared_ptr<Element>>;
+    using StructureList = std::vector<std::shared_ptr<Structure>>;
+
+    Project();
+    Project(const Project&) = delete;
+    Project& operator=(const Project&) = delete;
+
+    void Reset(const std::string& path);
+
+    const std::string& GetPath() const { return path_; }
+    void SetPath(std::string path) { path_ = std::move(path); }
+    const std::string& GetName() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    bool GetUseIcon() const { return useIcon_; }
+    void SetUseIcon(bool useIcon) { useIcon_ = useIcon; }
+    const std::string& GetIconFilePath() const { return iconFilePath_; }
+    void SetIconFilePath(std::string path) { iconFilePath_ = std::move(path); }
+    int GetIconFileIndex() const { return iconFileIndex_; }
+    void SetIconFileIndex(int index) { iconFileIndex_ = index; }
+
+    ProjectElement* GetRootElement() { return &root_; }
+    ElementList& GetDirectories() { return directories_; }
+    ElementList& GetFiles() { return files_; }
+    const ElementList& GetFiles() const { return files_; }
+    StructureList& GetStructures() { return structures_; }
+    const StructureList& GetStructures() const { return structures_; }
+
+    // The folder of the project file.
+    std::string GetDirectoryPath() const;
+
+    Directory* AddDirectory(const std::string& name);
+    // The element class follows from the path's ending.
+    File* AddFile(const std::string& relativePath);
+
+    // The path relative to the project folder, canonical; an absolute path
+    // when no relative one exists.
+    std::string MakeRelativePath(const std::string& path) const;
+    std::string GetAbsolutePath(const std::string& elementText) const;
+    std::string GetIconFileAbsolutePath() const;
+
+    void ForEachFile(const std::function<void(File&, int)>& function);
+
+    void Load(ElementTree& tree);
+    void LoadNameAndStructures();
+    void Save(ElementTree& tree);
+    void SaveWithoutTree();
+
+    // Where the element images of the program start in the tree's image list.
+    static void SetOwnImageBase(int base);
+    static int GetOwnImageBase();
+
+private:
+    std::string path_;
+    std::string name_;
+    bool useIcon_ = false;
+    std::string iconFilePath_;
+    int iconFileIndex_ = 0;
+    ProjectElement root_;
+    ElementList directories_;
+    ElementList files_;
+    StructureList structures_;
+};
+
+template <>
+struct StoredNames<Project::TargetKind> {
+    static const std::map<Project::TargetKind, std::string>& Table();
+};
+template <>
+struct StoredNames<Project::OptimizeKind> {
+    static const std::map<Project::OptimizeKind, std::string>& Table();
+};
+template <>
+struct StoredNames<Project::RuntimeLibrary> {
+    static const std::map<Project::RuntimeLibrary, std::string>& Table();
+};
+
+// "default.nmp" beside the executable.
+std::string GetDefaultProjectPath();
+// Writes the project every new project starts from when none exists.
+void CreateDefaultProjectFile(const std::string& path);
+
+}  // namespace NemvoDeveloper

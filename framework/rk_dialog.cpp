@@ -1,0 +1,224 @@
+#include "rk_dialog.h"
+
+#include "rk_font.h"
+#include "rk_system_call.h"
+#include "rk_wide_text.h"
+
+#include <typeinfo>
+
+namespace {
+
+constexpr const char* kRkModule = "rk_dialog";
+constexpr SIZE_T kTemplateSize = 28;
+
+INT_PTR CALLBACK ModalDialogProcedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    RkWindow* object = message == WM_INITDIALOG ? reinterpret_cast<RkWindow*>(lparam) : nullptr;
+    return RkRunDialogProcedure(object, true, handle, message, wparam, lparam);
+}
+
+INT_PTR CALLBACK ModelessDialogProcedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    RkWindow* object = message == WM_INITDIALOG ? reinterpret_cast<RkWindow*>(lparam) : nullptr;
+    return RkRunDialogProcedure(object, false, handle, message, wparam, lparam);
+}
+
+}  // namespace
+
+INT_PTR RkRunDialogProcedure(RkWindow* objectOnInit, bool modal, HWND handle, UINT message, WPARAM wparam,
+                             LPARAM lparam)
+{
+    if (objectOnInit != nullptr) {
+        objectOnInit->SetBorrowedHandle(handle);
+        ::SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(RkDefaultFont().GetHandle()), TRUE);
+        objectOnInit->Attach(handle);
+        if (!objectOnInit->CreatedInternal()) {
+            objectOnInit->Detach();
+            if (modal) {
+                ::EndDialog(handle, 0);
+            } else {
+                ::DestroyWindow(handle);
+            }
+            return FALSE;
+        }
+    }
+    RkWindow* object = RkWindow::FromHandle(handle);
+    if (object == nullptr) {
+        return FALSE;
+    }
+    return RkWindow::DispatchToChain(object, message, wparam, lparam).kind == RkWindow::WMResult::Handled;
+}
+
+// ---------------------------------------------------------------- RkDialog
+
+RkDialog::RkDialog() : template_(::GlobalAlloc(GPTR, kTemplateSize))
+{
+    if (template_ == nullptr) {
+        RK_THROW_LAST_ERROR("::GlobalAlloc");
+    }
+}
+
+RkDialog::~RkDialog()
+{
+    ::GlobalFree(template_);
+}
+
+void RkDialog::Create(const CreateParameter&)
+{
+    throw RkInvalidOperationException(typeid(*this));
+}
+
+const DLGTEMPLATE* RkDialog::GetTemplate() const
+{
+    return static_cast<const DLGTEMPLATE*>(template_);
+}
+
+void RkDialog::PrepareToShow(RkWindow* parent)
+{
+    SetParentWindow(parent);
+    refused_ = false;
+    SetInstance(parent != nullptr ? parent->GetInstance() : ::GetModuleHandleW(nullptr));
+    // Size, title and controls come later, from Created(); the menu, class
+    // and title words after the header stay zero.
+    auto* description = static_cast<DLGTEMPLATE*>(template_);
+    description->style = GetStyle();
+    description->dwExtendedStyle = GetExtendedStyle();
+    description->cdit = 0;
+    description->x = 100;
+    description->y = 100;
+    description->cx = 100;
+    description->cy = 100;
+}
+
+bool RkDialog::CreatedInternal()
+{
+    RkPanel::CreatedInternal();
+    EnterFormMap();
+    OnClose([this] {
+        EndDialog(0);
+        return WMResult{WMResult::Handled, 0};
+    });
+    refused_ = !Created();
+    return !refused_;
+}
+
+int RkDialog::ShowDialog(RkWindow* parent)
+{
+    PrepareToShow(parent);
+    const INT_PTR result =
+        ::DialogBoxIndirectParamW(GetInstance(), GetTemplate(), parent != nullptr ? parent->GetHandle() : nullptr,
+                                  ModalDialogProcedure, reinterpret_cast<LPARAM>(this));
+    if (result == -1) {
+        RK_THROW_LAST_ERROR("::DialogBoxIndirectParam");
+    }
+    Detach();
+    return static_cast<int>(result);
+}
+
+void RkDialog::EndDialog(int result)
+{
+    if (!::EndDialog(GetHandle(), result)) {
+        RK_THROW_LAST_ERROR("::EndDialog");
+    }
+    result_ = result;
+}
+
+// ---------------------------------------------------------------- RkDialogModeless
+
+int RkDialogModeless::ShowDialog(RkWindow* parent)
+{
+    PrepareToShow(parent);
+    HWND handle =
+        ::CreateDialogIndirectParamW(GetInstance(), GetTemplate(), parent != nullptr ? parent->GetHandle() : nullptr,
+                                     ModelessDialogProcedure, reinterpret_cast<LPARAM>(this));
+    if (handle == nullptr && !WasRefused()) {
+        RK_THROW_LAST_ERROR("::CreateDialogIndirectParam");
+    }
+    return 0;
+}
+
+int RkDialogModeless::ShowOnDesktop()
+{
+    return ShowDialog(&RkDesktop());
+}
+
+void RkDialogModeless::EndDialog(int result)
+{
+    if (!::DestroyWindow(GetHandle())) {
+        RK_THROW_LAST_ERROR("::DestroyWindow");
+    }
+    Detach();
+    SetResult(result);
+}
+
+// ---------------------------------------------------------------- RkMessageBox
+
+namespace {
+
+// The box being shown by this thread and the window to centre it on.
+thread_local HHOOK centeringHook = nullptr;
+thread_local RkWindow* centeringOwner = nullptr;
+thread_local WNDPROC boxProcedure = nullptr;
+
+LRESULT CALLBACK CenteringProcedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    const WNDPROC original = boxProcedure;
+    const LRESULT answer = ::CallWindowProcW(original, handle, message, wparam, lparam);
+    if (message == WM_INITDIALOG) {
+        ::SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RkExtraordinarilyWindow box(handle, centeringOwner);
+        box.CenterOnParent();
+    }
+    return answer;
+}
+
+LRESULT CALLBACK CenteringHook(int code, WPARAM wparam, LPARAM lparam)
+{
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
+    if (code >= 0 && call->message == WM_NCCREATE && centeringHook != nullptr) {
+        ::UnhookWindowsHookEx(centeringHook);
+        centeringHook = nullptr;
+        boxProcedure = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(call->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CenteringProcedure)));
+    }
+    return ::CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+}  // namespace
+
+RkMessageBox::RkMessageBox(UINT buttons, std::string text, std::string caption, UINT icon)
+    : buttons_(buttons), text_(std::move(text)), caption_(std::move(caption)), icon_(icon)
+{
+}
+
+RkMessageBox& RkMessageBox::SetOption(UINT option)
+{
+    option_ = option;
+    return *this;
+}
+
+int RkMessageBox::ShowWith(HWND owner) const
+{
+    return ::MessageBoxW(owner, RkToWide(text_).c_str(), RkToWide(caption_).c_str(), buttons_ | icon_ | option_);
+}
+
+int RkMessageBox::Show() const
+{
+    return ShowWith(nullptr);
+}
+
+int RkMessageBox::Show(RkWindow& owner) const
+{
+    centeringHook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, CenteringHook, nullptr, ::GetCurrentThreadId());
+    if (centeringHook == nullptr) {
+        RK_THROW_LAST_ERROR("::SetWindowsHookEx");
+    }
+    centeringOwner = &owner;
+    const int answer = ShowWith(owner.GetHandle());
+    if (centeringHook != nullptr) {
+        ::UnhookWindowsHookEx(centeringHook);
+        centeringHook = nullptr;
+    }
+    centeringOwner = nullptr;
+    return answer;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Dialogs built from an empty in-memory template; their controls are
+// created in code in Created(). And the message box that centres itself on
+// its owner.
+
+#include "rk_form.h"
+
+#include <string>
+
+class RkDialog : public RkForm {
+public:
+    RkDialog();
+    ~RkDialog() override;
+
+    DWORD GetStyle() const override { return WS_CAPTION | WS_SYSMENU; }
+    DWORD GetExtendedStyle() const override { return 0; }
+
+    // Dialogs are shown, never created: throws RkInvalidOperationException.
+    void Create(const CreateParameter& parameter) override;
+
+    // Modal: returns the value given to EndDialog (0 for the close box).
+    virtual int ShowDialog(RkWindow* parent);
+    virtual void EndDialog(int result);
+    int GetResult() const { return result_; }
+
+protected:
+    bool CreatedInternal() override;
+    // Prepares the object for the platform's dialog call.
+    void PrepareToShow(RkWindow* parent);
+    const DLGTEMPLATE* GetTemplate() const;
+    void SetResult(int result) { result_ = result; }
+    // True when the last showing ended because Created() said no.
+    bool WasRefused() const { return refused_; }
+
+private:
+    HGLOBAL template_;
+    int result_ = 0;
+    bool refused_ = false;
+};
+
+class RkDialogModeless : public RkDialog {
+public:
+    // Returns 0 as soon as the dialog window exists.
+    int ShowDialog(RkWindow* parent) override;
+    // Shown with the desktop as parent.
+    int ShowOnDesktop();
+    // Destroys the dialog window.
+    void EndDialog(int result) override;
+};
+
+// RkRunDialogProcedure (declared in rk_window.h), shared by dialogs and
+// property-sheet pages: on WM_INITDIALOG the given object receives the
+// handle and builds its contents; a refusal ends a modal dialog at once and
+// destroys any other. Every message then goes along the object's parent
+// chain; the answer is TRUE when a handler took it.
+
+class RkMessageBox {
+public:
+    RkMessageBox(UINT buttons, std::string text, std::string caption, UINT icon);
+    RkMessageBox& SetOption(UINT option);
+
+    // Returns the id of the button pressed.
+    int Show() const;
+    // Centred on the owner.
+    int Show(RkWindow& owner) const;
+
+private:
+    int ShowWith(HWND owner) const;
+
+    UINT buttons_;
+    std::string text_;
+    std::string caption_;
+    UINT icon_;
+    UINT option_ = 0;
+};

@@ -1,0 +1,117 @@
+#include "rk_form.h"
+
+#include "rk_system_call.h"
+
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr const char* kRkModule = "rk_form";
+
+std::unordered_map<HWND, RkForm*>& FormMap()
+{
+    static std::unordered_map<HWND, RkForm*> map;
+    return map;
+}
+
+struct AcceleratorSlot {
+    std::unique_ptr<std::remove_pointer_t<HACCEL>, decltype(&::DestroyAcceleratorTable)> table{
+        nullptr, &::DestroyAcceleratorTable};
+    RkForm* owner = nullptr;
+};
+
+AcceleratorSlot& Accelerators()
+{
+    static AcceleratorSlot slot;
+    return slot;
+}
+
+}  // namespace
+
+RkForm::RkForm() : RkPanel(true) {}
+
+RkForm::~RkForm()
+{
+    for (auto it = FormMap().begin(); it != FormMap().end();) {
+        it = it->second == this ? FormMap().erase(it) : std::next(it);
+    }
+    if (Accelerators().owner == this) {
+        Accelerators().table.reset();
+        Accelerators().owner = nullptr;
+    }
+}
+
+RkForm* RkForm::FromHandle(HWND handle)
+{
+    auto found = FormMap().find(handle);
+    return found == FormMap().end() ? nullptr : found->second;
+}
+
+void RkForm::EnterFormMap()
+{
+    FormMap()[GetHandle()] = this;
+}
+
+bool RkForm::CreatedInternal()
+{
+    RkPanel::CreatedInternal();
+    EnterFormMap();
+    OnDestroy([this] {
+        ::PostQuitMessage(exitCode_);
+        return WMResult{WMResult::Handled, 0};
+    });
+    return Created();
+}
+
+void RkForm::SetMenu(HMENU menu)
+{
+    if (!::SetMenu(GetHandle(), menu)) {
+        RK_THROW_LAST_ERROR("::SetMenu");
+    }
+}
+
+HMENU RkForm::GetSystemMenu() const
+{
+    return ::GetSystemMenu(GetHandle(), FALSE);
+}
+
+int MessageLoop()
+{
+    MSG message;
+    for (;;) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == -1) {
+            RK_THROW_LAST_ERROR("::GetMessage");
+        }
+        if (got == 0) {
+            return static_cast<int>(message.wParam);
+        }
+        const AcceleratorSlot& accelerators = Accelerators();
+        if (accelerators.table &&
+            ::TranslateAcceleratorW(accelerators.owner->GetHandle(), accelerators.table.get(), &message)) {
+            continue;
+        }
+        if (FormMap().count(message.hwnd) != 0 && ::IsDialogMessageW(message.hwnd, &message)) {
+            continue;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+void SetAccelerators(RkForm& owner, const std::map<RkShortcutKey, int>& table)
+{
+    std::vector<ACCEL> entries;
+    for (const auto& [key, command] : table) {
+        entries.push_back(ACCEL{key.GetFlags(), key.GetKey(), static_cast<WORD>(command)});
+    }
+    HACCEL created = ::CreateAcceleratorTableW(entries.data(), static_cast<int>(entries.size()));
+    if (created == nullptr) {
+        RK_THROW_LAST_ERROR("::CreateAcceleratorTable");
+    }
+    Accelerators().table.reset(created);
+    Accelerators().owner = &owner;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Top-level windows with the message loop and keyboard accelerators.
+
+#include "rk_shortcut_key.h"
+#include "rk_window.h"
+
+#include <map>
+
+class RkForm : public RkPanel {
+public:
+    RkForm();
+    ~RkForm() override;
+
+    DWORD GetStyle() const override { return WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX; }
+    DWORD GetExtendedStyle() const override { return WS_EX_STATICEDGE; }
+
+    // The application's hook that builds the form's contents.
+    virtual bool Created() { return true; }
+
+    void SetMenu(HMENU menu);
+    HMENU GetSystemMenu() const;
+
+    // Posted with the quit message when the form's window is destroyed.
+    int GetExitCode() const { return exitCode_; }
+    void SetExitCode(int exitCode) { exitCode_ = exitCode; }
+
+    // The form of a platform window, or null.
+    static RkForm* FromHandle(HWND handle);
+
+protected:
+    bool CreatedInternal() override;
+    // Forms and dialogs enter the form map, which the message loop consults
+    // for dialog navigation.
+    void EnterFormMap();
+
+private:
+    int exitCode_ = 0;
+};
+
+// Runs until the quit message and returns its WPARAM: accelerators first,
+// then dialog navigation for messages aimed at a form itself, then
+// translation and dispatch.
+int MessageLoop();
+
+// Replaces the accelerator table: one entry per shortcut key in the table's
+// order, translated for the owner form.
+void SetAccelerators(RkForm& owner, const std::map<RkShortcutKey, int>& table);

@@ -1,0 +1,93 @@
+#pragma once
+// Image lists, icons and bitmaps, held through shared ownership: what the
+// framework created or extracted is destroyed with its last copy; what the
+// system or the program's resources own is never destroyed.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+
+class RkBmpImage {
+public:
+    RkBmpImage() = default;
+    RkBmpImage(HBITMAP bitmap, bool owned);
+    // LoadBitmap from the executable's resources ("::LoadBitmap").
+    static RkBmpImage LoadResource(int id);
+    // LoadImage of a bitmap file ("::LoadImage").
+    static RkBmpImage LoadFile(const std::string& path);
+
+    HBITMAP GetHandle() const { return state_ ? state_->bitmap : nullptr; }
+    SIZE GetSize() const;
+    // A 32-bit DIB section copy.
+    RkBmpImage ToDib32() const;
+
+private:
+    struct State {
+        HBITMAP bitmap;
+        bool owned;
+        State(HBITMAP b, bool o) : bitmap(b), owned(o) {}
+        State(const State&) = delete;
+        State& operator=(const State&) = delete;
+        ~State();
+    };
+    std::shared_ptr<State> state_;
+};
+
+class RkIcon {
+public:
+    RkIcon() = default;
+    RkIcon(HICON icon, bool owned);
+    // LoadIcon without instance (the IDI_ values).
+    static RkIcon System(LPCSTR id);
+    // LoadIcon from the executable's resources ("::LoadIcon").
+    static RkIcon FromResource(int id);
+    // The large or small icon at an index of a file ("::ExtractIconEx").
+    static RkIcon FromFile(const std::string& path, int index, bool large);
+
+    HICON GetHandle() const { return state_ ? state_->icon : nullptr; }
+    // A 32-bit bitmap of the icon, for menu items.
+    RkBmpImage ToBitmap() const;
+
+private:
+    struct State {
+        HICON icon;
+        bool owned;
+        State(HICON i, bool o) : icon(i), owned(o) {}
+        State(const State&) = delete;
+        State& operator=(const State&) = delete;
+        ~State();
+    };
+    std::shared_ptr<State> state_;
+};
+
+class RkImageList {
+public:
+    RkImageList() = default;
+    // ImageList_Create ("ImageList_Create").
+    static RkImageList Create(int width, int height, UINT flags, int initial, int grow);
+    // The system's small-icon list; never destroyed ("::SHGetImageList").
+    static RkImageList SystemSmallIcons();
+
+    HIMAGELIST GetHandle() const { return state_ ? state_->list : nullptr; }
+    // Appends; returns the new index ("ImageList_AddIcon").
+    int AddIcon(const RkIcon& icon) const;
+    int AddBitmap(const RkBmpImage& bitmap, const RkBmpImage& mask = RkBmpImage()) const;
+    // Black is transparent.
+    int AddMasked(const RkBmpImage& bitmap) const;
+    RkIcon GetIcon(int index, UINT flags = ILD_NORMAL) const;
+    int GetCount() const;
+
+private:
+    struct State {
+        HIMAGELIST list;
+        bool owned;
+        State(HIMAGELIST l, bool o) : list(l), owned(o) {}
+        State(const State&) = delete;
+        State& operator=(const State&) = delete;
+        ~State();
+    };
+    explicit RkImageList(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};

@@ -1,0 +1,222 @@
+// What the application reads back from a script after its file has run:
+// build hooks, extra make commands and the external-program menus. Nothing
+// is cached; every call reads the machine's current state.
+
+#include "squirrel_vm.h"
+
+namespace NemvoDeveloper {
+
+using RkSquirrel::NativeAPI;
+
+namespace {
+
+const std::vector<std::string> kBuildFunctionsPath = {"Developer", "current_structure", "build_functions"};
+
+std::vector<std::string> BuildFunctionPath(const std::string& name)
+{
+    std::vector<std::string> path = kBuildFunctionsPath;
+    path.push_back(name);
+    return path;
+}
+
+// Reads the string slot of the value on top of the stack.
+std::string StringField(SquirrelVM& vm, const std::string& name)
+{
+    vm.GetField(name);
+    const std::string value = vm.GetString();
+    vm.GetNativeAPI().poptop();
+    return value;
+}
+
+bool BoolField(SquirrelVM& vm, const std::string& name)
+{
+    vm.GetField(name);
+    const bool value = vm.GetBool();
+    vm.GetNativeAPI().poptop();
+    return value;
+}
+
+std::vector<std::string> StringArrayField(SquirrelVM& vm, const std::string& name)
+{
+    std::vector<std::string> items;
+    vm.ForEachArrayElement([&] { vm.GetField(-1, name); }, [&](int) { items.push_back(vm.GetString()); });
+    return items;
+}
+
+}  // namespace
+
+bool SquirrelVM::RunBuildFunction(const std::string& name, const RkSquirrel::ArgumentPusher& pushArguments,
+                                  bool defaultValue)
+{
+    const NativeAPI api = GetNativeAPI();
+    const SQInteger top = api.gettop();
+    bool outcome = defaultValue;
+    try {
+        GetRootPath(BuildFunctionPath(name));
+        const SQObjectType type = GetType();
+        if (RkSquirrel::IsCallable(type)) {
+            Call([&] { api.push(-1); },
+                 [&] {
+                     GetRootPath(kBuildFunctionsPath);
+                     return pushArguments() + 1;
+                 },
+                 true);
+            if (GetType() == OT_BOOL) {
+                outcome = GetBool();
+            }
+        } else if (type != OT_NULL) {
+            throw RkSquirrel::ObjectTypeException(type, OT_CLOSURE);
+        }
+    } catch (...) {
+        api.settop(top);
+        throw;
+    }
+    api.settop(top);
+    return outcome;
+}
+
+bool SquirrelVM::First()
+{
+    return RunBuildFunction("first", [] { return 0; }, true);
+}
+
+bool SquirrelVM::Last(bool result)
+{
+    return RunBuildFunction(
+        "last",
+        [&] {
+            GetNativeAPI().pushbool(result);
+            return 1;
+        },
+        true);
+}
+
+bool SquirrelVM::BeforeCompile(const std::string& objectPath)
+{
+    return RunBuildFunction(
+        "before_compile",
+        [&] {
+            GetNativeAPI().pushstring(objectPath);
+            return 1;
+        },
+        true);
+}
+
+bool SquirrelVM::AfterCompile(const std::string& objectPath, std::uint32_t exitCode)
+{
+    return RunBuildFunction(
+        "after_compile",
+        [&] {
+            GetNativeAPI().pushstring(objectPath);
+            GetNativeAPI().pushinteger(static_cast<SQInteger>(exitCode));
+            return 2;
+        },
+        exitCode == 0);
+}
+
+bool SquirrelVM::BeforeBuild()
+{
+    return RunBuildFunction("before_build", [] { return 0; }, true);
+}
+
+bool SquirrelVM::AfterBuild(std::uint32_t exitCode)
+{
+    return RunBuildFunction(
+        "after_build",
+        [&] {
+            GetNativeAPI().pushinteger(static_cast<SQInteger>(exitCode));
+            return 1;
+        },
+        exitCode == 0);
+}
+
+bool SquirrelVM::BeforeClean()
+{
+    return RunBuildFunction("before_clean", [] { return 0; }, true);
+}
+
+bool SquirrelVM::AfterClean(std::uint32_t exitCode)
+{
+    return RunBuildFunction(
+        "after_clean",
+        [&] {
+            GetNativeAPI().pushinteger(static_cast<SQInteger>(exitCode));
+            return 1;
+        },
+        exitCode == 0);
+}
+
+std::vector<MakeCommandEntry> SquirrelVM::GetMakeCommandEntries()
+{
+    std::vector<MakeCommandEntry> entries;
+    ForEachArrayElement([this] { GetRootPath({"Developer", "current_structure", "additional_make_commands"}); },
+                        [&](int) {
+                            MakeCommandEntry entry;
+                            entry.target = StringField(*this, "target");
+                            entry.includedInBuild = BoolField(*this, "included_in_build");
+                            entry.includedInClean = BoolField(*this, "included_in_clean");
+                            entry.depends = StringArrayField(*this, "depends");
+                            entry.commands = StringArrayField(*this, "commands");
+                            entries.push_back(std::move(entry));
+                        });
+    return entries;
+}
+
+MenuElementList SquirrelVM::GetSubMenuCommandMakerOf(const std::string& name)
+{
+    const NativeAPI api = GetNativeAPI();
+    const SQInteger top = api.gettop();
+    try {
+        GetRootPath({"Developer", name, "items"});
+        MenuElementList elements = ReadElements();
+        api.settop(top);
+        return elements;
+    } catch (...) {
+        api.settop(top);
+        throw;
+    }
+}
+
+MenuElementList SquirrelVM::GetNormalMenuCommandMaker()
+{
+    return GetSubMenuCommandMakerOf("external_program_menu_normal");
+}
+
+MenuElementList SquirrelVM::GetOpenFileMenuCommandMaker()
+{
+    return GetSubMenuCommandMakerOf("external_program_menu_open_file");
+}
+
+// Null is a separator, a SubMenu instance a sub-menu, anything else an
+// external program.
+MenuElementList SquirrelVM::ReadElements()
+{
+    const NativeAPI api = GetNativeAPI();
+    MenuElementList elements;
+    ForEachArrayElement([&] { api.push(-1); }, [&](int) {
+        if (GetType() == OT_NULL) {
+            elements.push_back(std::make_shared<RkSubMenuCommandMakerElements::Separator>());
+        } else if (GetType() == OT_INSTANCE &&
+                   IsInstanceOf([&] { api.push(-1); }, [&] { GetRootPath({"SubMenu"}); })) {
+            std::string label = StringField(*this, "name");
+            GetField("items");
+            MenuElementList children = ReadElements();
+            api.poptop();
+            elements.push_back(std::make_shared<RkSubMenuCommandMakerElements::SubMenu>(std::move(label),
+                                                                                       std::move(children)));
+        } else {
+            Settings::ExternalProgram program;
+            program.Name = StringField(*this, "name");
+            program.Path = StringField(*this, "path");
+            program.Argument = StringField(*this, "argument");
+            program.CurrentDirectory = StringField(*this, "current_directory");
+            program.ForOpenFile = BoolField(*this, "for_open_file");
+            program.UseOutputEdit = BoolField(*this, "use_output_edit");
+            program.UseInputDialog = BoolField(*this, "use_input_dialog");
+            elements.push_back(std::make_shared<ExternalProgramItem>(std::move(program)));
+        }
+    });
+    return elements;
+}
+
+}  // namespace NemvoDeveloper

@@ -1,0 +1,94 @@
+
+## by Nemvo Derivezez ver. 1.1.2
+## c compiler ------------------------------------------------------------
+MAKE_DIR   = C:\vc\bin
+CC         = "C:\vc\bin\cl.exe"
+LINK       = "C:\vc\bin\link.exe"
+INCLUDES   =  /Iinc  /IC:\sdk\include 
+DEFINES    =  -D_DEBUG  -DVERSION=2 
+NO_WARNING =  /wd4996  /wd4100 
+CFLAGS     =  /Od /MT /EHsc /W4 /nologo /Zi $(INCLUDES) $(DEFINES) $(NO_WARNING)
+
+ENV_INCLUDE = C:\vc\include;C:\sdk\include
+ENV_LIB     = C:\vc\lib
+ENV_LIBPATH = 
+
+## resource compiler -----------------------------------------------------
+RC      = "C:\sdk\bin\rc.exe"
+RCFLAGS = /nologo 
+
+## files -----------------------------------------------------------------
+TARGET = "{PROJECT}\Debug\tool.exe"
+
+
+SRC1 = "•\Ž¦\main.cpp"
+OBJ1 = "Debug\•\Ž¦\main.obj"
+
+OBJ_ALL =  $(OBJ1) 
+
+
+LIB1 = user32.lib
+
+LIB2 = lib\my lib.lib
+
+LIB_ALL =  $(LIB1)  $(LIB2) 
+
+
+ADD1 = gen\version.h
+
+ADD2 = docs
+
+ADD_ALL =  $(ADD1) 
+ADD_CLEAN =  $(ADD1) 
+
+PCH_SRC = 
+PCH_HDR = 
+PCH_OBJ = 
+PCH_SRC_OBJ = 
+PCH_C_OPT = /Yc$(PCH_HDR) /Fp$(PCH_OBJ)
+PCH_U_OPT = /Yu$(PCH_OBJ) 
+
+
+## target link -----------------------------------------------------------
+TARGET : $(TARGET)
+
+$(TARGET) : env_set $(PCH_OBJ) $(OBJ_ALL) $(LIB_ALL) $(ADD_ALL)
+  $(LINK) /nologo /SUBSYSTEM:CONSOLE /OUT:$(TARGET) $(OBJ_ALL) $(LIB_ALL)
+
+build : TARGET
+
+rebuild : clean build
+
+clean : $(ADD_CLEAN)
+  del $(TARGET) $(OBJ_ALL) $(PCH_OBJ)
+
+
+## environment variables -------------------------------------------------
+env_set :
+  @set PATH=$(PATH);$(MAKE_DIR)
+  @set INCLUDE=$(ENV_INCLUDE)
+  @set LIB=$(ENV_LIB)
+  @set LIBPATH=$(ENV_LIBPATH)
+
+
+## compile ---------------------------------------------------------------
+
+$(OBJ1) :: env_set
+$(OBJ1) :: $(SRC1)
+  $(CC) /c $(CFLAGS)  -Fo$(OBJ1) $(SRC1)
+
+
+
+
+
+
+
+$(ADD1) ::  version.txt  tools\gen.py 
+  python tools\gen.py
+  echo done
+
+
+$(ADD2) :: 
+
+
+
