@@ -83,7 +83,12 @@ struct SQVM : SQCollectable {
     SQInteger stackbase = 0;
     bool EnsureStack(SQInteger needed);
     void Push(const Value& v) {
-        if (top >= (SQInteger)stack.size()) GrowStack(top + 1);
+        if (top >= (SQInteger)stack.size()) {
+            Value copy(v);  // `v` may be a slot of the stack about to move
+            GrowStack(top + 1);
+            stack[top++] = std::move(copy);
+            return;
+        }
         stack[top++] = v;
     }
     void Push(Value&& v) {
@@ -126,25 +131,26 @@ struct SQVM : SQCollectable {
     void RestoreCallState(const CallState& s);
     SQOuter* FindOuter(SQInteger stackidx);
 
-    // ---- object operations (language semantics)
+    // ---- object operations (language semantics). Inputs are taken by value:
+    // a metamethod may grow the stack, which would leave references to stack
+    // slots dangling.
     enum GetFlags { kGetNormal = 0, kGetRootFallback = 1, kGetRaw = 2, kGetNoDefaultDelegate = 4 };
     // Result 1 found, 0 not found (no error raised), -1 error raised.
-    int GetImpl(const Value& self, const Value& key, Value& dest, int flags);
-    bool Get(const Value& self, const Value& key, Value& dest, int flags);
-    bool Set(const Value& self, const Value& key, const Value& val, bool rootfallback);
-    bool NewSlot(const Value& self, const Value& key, const Value& val, bool bstatic);
-    bool NewSlotA(const Value& self, const Value& key, const Value& val, const Value& attrs, bool bstatic,
-                  bool raw);
-    bool DeleteSlot(const Value& self, const Value& key, Value& res);
-    bool ToString(const Value& o, Value& res);
-    bool TypeOf(const Value& o, Value& res);
-    bool Clone(const Value& o, Value& res);
-    bool ObjCmp(const Value& a, const Value& b, SQInteger& res);
-    bool CmpOp(int op, const Value& a, const Value& b, bool& res);
-    bool ArithOp(int op, const Value& a, const Value& b, Value& res);
+    int GetImpl(Value self, Value key, Value& dest, int flags);
+    bool Get(Value self, Value key, Value& dest, int flags);
+    bool Set(Value self, Value key, Value val, bool rootfallback);
+    bool NewSlot(Value self, Value key, Value val, bool bstatic);
+    bool NewSlotA(Value self, Value key, Value val, Value attrs, bool bstatic, bool raw);
+    bool DeleteSlot(Value self, Value key, Value& res);
+    bool ToString(Value o, Value& res);
+    bool TypeOf(Value o, Value& res);
+    bool Clone(Value o, Value& res);
+    bool ObjCmp(Value a, Value b, SQInteger& res);
+    bool CmpOp(int op, Value a, Value b, bool& res);
+    bool ArithOp(int op, Value a, Value b, Value& res);
     bool BitwiseOp(int op, const Value& a, const Value& b, Value& res);
-    bool Negate(const Value& a, Value& res);
-    bool StringCat(const Value& a, const Value& b, Value& res);
+    bool Negate(Value a, Value& res);
+    bool StringCat(Value a, Value b, Value& res);
     bool GetDefaultDelegate(const Value& self, const Value& key, Value& dest);
     bool GetMetaMethod(const Value& obj, SQMetaMethod mm, Value& closure);
     bool CreateClassInstance(SQClass* cls, Value& inst, Value& ctor);
