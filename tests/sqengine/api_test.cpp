@@ -231,6 +231,16 @@ TEST_F(SqApiTest, GettersRejectOtherTypes) {
     EXPECT_EQ("unexpected type bool", LastError());
 }
 
+TEST_F(SqApiTest, MetamethodsMayGrowTheStackUnderTheirOperands) {
+    // each _get runs one level deeper; the stack is reallocated on the way
+    ASSERT_EQ(SQ_OK, Run("local t = {};"
+                         "t.setdelegate({ _get = function(k) { return k > 0 ? this[k - 1] + 1 : 0; } });"
+                         "print(t[60] + \" \");"
+                         "class C { function _add(o) { return o > 0 ? this + (o - 1) : \"end\"; } }"
+                         "print(C() + 40);"));
+    EXPECT_EQ("60 end", g_output);
+}
+
 // ---------------------------------------------------------------- references and hooks
 
 SQInteger g_released = 0;
