@@ -1,6 +1,7 @@
 // Base library (globals of every VM) and the default delegates.
 #include "squirrel.h"
 
+#include "../std/sqstd_util.h"
 #include "sq_vm.h"
 
 #include <cctype>
@@ -23,15 +24,7 @@ SQInteger ReturnString(HSQUIRRELVM v, const std::string& s) {
     return 1;
 }
 
-void RegisterFunctions(HSQUIRRELVM v, const SQRegFunction* funcs) {
-    for (const SQRegFunction* f = funcs; f->name; f++) {
-        sq_pushstring(v, f->name, -1);
-        sq_newclosure(v, f->f, 0);
-        sq_setparamscheck(v, f->nparamscheck, f->typemask);
-        sq_setnativeclosurename(v, -1, f->name);
-        sq_newslot(v, -3, SQFalse);
-    }
-}
+using sqstd::RegisterFunctions;
 
 // ---------------------------------------------------------------- globals
 

@@ -337,7 +337,6 @@ private:
 };
 
 struct SQExceptionTrap {
-    SQInteger stackbase;
     SQInteger frameidx;
     const SQInstruction* catchip;
     SQInteger target;

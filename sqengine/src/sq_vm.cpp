@@ -331,7 +331,6 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     SQInteger frameidx = (SQInteger)v->frames.size();
     for (auto& t : g->traps) {
         SQExceptionTrap nt = t;
-        nt.stackbase = newbase;
         nt.frameidx = frameidx;
         v->traps.push_back(nt);
     }
@@ -349,10 +348,6 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     return true;
 }
 
-bool SQVM::Resume(SQGenerator* gen, Value& result) {
-    Value gv(gen);
-    return Execute(gv, 0, top, result, false, ExecMode::ResumeGenerator);
-}
 
 SQVM::CallState SQVM::SaveCallState() const {
     return CallState{frames.size(), traps.size(), top, stackbase, nestedcalls, nmetamethodcalls};
@@ -1343,7 +1338,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         }
         case OP_THROW: do_THROW: lasterror = R[pi->a]; THROW();
         case OP_PUSHTRAP: do_PUSHTRAP:
-            traps.push_back(SQExceptionTrap{ci->base, (SQInteger)frames.size() - 1, ip + pi->d, pi->a});
+            traps.push_back(SQExceptionTrap{(SQInteger)frames.size() - 1, ip + pi->d, pi->a});
             ci->ntraps++;
             DISPATCH();
         case OP_POPTRAP: do_POPTRAP:

@@ -111,7 +111,6 @@ struct SQVM : SQCollectable {
     SQInteger nmetamethodcalls = 0;
     bool suspended = false;
     SQInteger suspendtarget = -1;
-    bool suspendroot = false;
 
     bool Call(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror);
     bool Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror,
@@ -120,7 +119,6 @@ struct SQVM : SQCollectable {
     bool CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger base, Value& result, bool& suspend);
     void CallErrorHandler(const Value& error);
     void CallDebugHook(SQInteger type, SQInteger line = 0, SQInteger forcedline = 0);
-    bool Resume(SQGenerator* gen, Value& result);
     void CloseOuters(SQInteger stackidx);
     // Everything a host call can leave half done when memory runs out.
     struct CallState {
