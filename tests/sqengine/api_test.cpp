@@ -1,4 +1,5 @@
 // The C interface as an embedding host uses it.
+#include "sqstdstring.h"
 #include "squirrel.h"
 
 #include <gtest/gtest.h>
@@ -532,5 +533,38 @@ TEST_F(SqApiTest, SuspendedVmIsWokenUpWithAValue) {
     EXPECT_EQ(SQ_VMSTATE_IDLE, sq_getvmstate(v));
     EXPECT_EQ(SQ_ERROR, sq_wakeupvm(v, SQFalse, SQFalse, SQFalse, SQFalse));
     EXPECT_EQ("cannot resume a vm that is not running any code", LastError());
+}
+// Where the reference crashes or leaves garbage the engine raises an error.
+TEST_F(SqApiTest, ReferenceCrashesBecomeErrors) {
+    struct Case {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"local z = 0; return 5 % z;", "modulo by zero"},
+        {"local m = -2147483648, d = -1; return m / d;", "integer overflow"},
+        {"return array(-1);", "negative size"},
+        {"return [1].resize(-1);", "negative size"},
+        {"return newthread(print);", "parameter 1 has an invalid type 'function' ; expected: 'closure'"},
+        {"function f() { return 1 + f(); } return f();", "stack overflow"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SQ_ERROR, Run(c.source)) << c.source;
+        EXPECT_EQ(c.error, LastError()) << c.source;
+    }
+    g_output.clear();
+    ASSERT_EQ(SQ_OK, Run("local m = -2147483648, d = -1; print(m % d);"));
+    EXPECT_EQ("0", g_output);
+    const SQChar* error = nullptr;
+    EXPECT_EQ(nullptr, sqstd_rex_compile("", &error));
+    EXPECT_STREQ("letter expected", error);
+}
+
+TEST_F(SqApiTest, DeeplyNestedSourceIsACompileError) {
+    std::string source = "return " + std::string(5000, '(') + "1" + std::string(5000, ')') + ";";
+    EXPECT_EQ(SQ_ERROR, sq_compilebuffer(v, source.c_str(), (SQInteger)source.size(), "deep", SQFalse));
+    EXPECT_EQ("nesting too deep", LastError());
+    std::string blocks(5000, '{');
+    EXPECT_EQ(SQ_ERROR, sq_compilebuffer(v, blocks.c_str(), (SQInteger)blocks.size(), "deep", SQFalse));
+    EXPECT_EQ("nesting too deep", LastError());
 }
 }  // namespace
