@@ -1223,6 +1223,7 @@ void sq_setdebughook(HSQUIRRELVM v) {
     if (o._type == OT_CLOSURE || o._type == OT_NATIVECLOSURE || o._type == OT_NULL) {
         v->debughook = o;
         v->nativedebughook = nullptr;
+        v->UpdateHooked();
         v->Pop();
     }
 }
@@ -1230,6 +1231,7 @@ void sq_setdebughook(HSQUIRRELVM v) {
 void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook) {
     v->nativedebughook = hook;
     v->debughook.SetNull();
+    v->UpdateHooked();
 }
 
 // ---------------------------------------------------------------- limits

@@ -1,6 +1,7 @@
 // Base library (globals of every VM) and the default delegates.
 #include "squirrel.h"
 
+#include "../std/sqstd_util.h"
 #include "sq_vm.h"
 
 #include <cctype>
@@ -23,15 +24,7 @@ SQInteger ReturnString(HSQUIRRELVM v, const std::string& s) {
     return 1;
 }
 
-void RegisterFunctions(HSQUIRRELVM v, const SQRegFunction* funcs) {
-    for (const SQRegFunction* f = funcs; f->name; f++) {
-        sq_pushstring(v, f->name, -1);
-        sq_newclosure(v, f->f, 0);
-        sq_setparamscheck(v, f->nparamscheck, f->typemask);
-        sq_setnativeclosurename(v, -1, f->name);
-        sq_newslot(v, -3, SQFalse);
-    }
-}
+using sqstd::RegisterFunctions;
 
 // ---------------------------------------------------------------- globals
 
@@ -442,20 +435,33 @@ SQInteger array_reverse(HSQUIRRELVM v) {
     return 0;
 }
 
+// Calls the function pushed below `nparams` arguments (the first is its
+// this) without the error handler; pops them all.
+bool CallPushed(HSQUIRRELVM v, SQInteger nparams, Value& result) {
+    Value callee = v->stack[v->top - nparams - 1];
+    bool ok = v->Call(callee, nparams, v->top - nparams, result, false);
+    v->Pop(nparams + 1);
+    return ok;
+}
+
 // Comparison used by sort: true on success with the result in `res`.
 bool SortCompare(HSQUIRRELVM v, const Value& cmp, const Value& a, const Value& b, SQInteger& res) {
-    if (cmp._type == OT_NULL) return v->ObjCmp(a, b, res);
+    if (cmp._type == OT_NULL) {
+        if (a._type == OT_INTEGER && b._type == OT_INTEGER) {
+            res = a.Int() < b.Int() ? -1 : (a.Int() == b.Int() ? 0 : 1);
+            return true;
+        }
+        return v->ObjCmp(a, b, res);
+    }
     v->Push(cmp);
     v->Push(v->roottable);
     v->Push(a);
     v->Push(b);
-    if (SQ_FAILED(sq_call(v, 3, SQTrue, SQFalse))) {
-        v->Pop();
+    Value r;
+    if (!CallPushed(v, 3, r)) {
         if (v->lasterror._type != OT_STRING) v->Raise("compare func failed");
         return false;
     }
-    Value r = v->Top();
-    v->Pop(2);
     if (!r.IsNumeric()) {
         v->Raise("numeric value expected as return value of the compare function");
         return false;
@@ -523,13 +529,7 @@ bool CallWithArray(HSQUIRRELVM v, const Value& arr, const Value& f, std::initial
     v->Push(f);
     v->Push(arr);
     for (const Value& a : args) v->Push(a);
-    if (SQ_FAILED(sq_call(v, (SQInteger)args.size() + 1, SQTrue, SQFalse))) {
-        v->Pop();
-        return false;
-    }
-    res = v->Top();
-    v->Pop(2);
-    return true;
+    return CallPushed(v, (SQInteger)args.size() + 1, res);
 }
 
 SQInteger array_map(HSQUIRRELVM v) {

@@ -120,12 +120,16 @@ struct FuncState {
         return n;
     }
     SQInteger PopTarget() {
+        if (targets.empty()) throw SQCompileError{"internal compiler error: expression stack"};
         SQInteger n = targets.back();
         targets.pop_back();
         if (n == (SQInteger)vlocals.size() - 1 && vlocals.back().name.IsNull() && n >= 0) vlocals.pop_back();
         return n;
     }
-    SQInteger TopTarget() const { return targets.back(); }
+    SQInteger TopTarget() const {
+        if (targets.empty()) throw SQCompileError{"internal compiler error: expression stack"};
+        return targets.back();
+    }
     bool IsLocal(SQInteger reg) const {
         return reg < (SQInteger)vlocals.size() && !vlocals[reg].name.IsNull();
     }
@@ -196,6 +200,8 @@ struct FuncState {
         p->stacksize = stacksize + 1;
         p->varparams = varparams;
         p->generator = generator;
+        p->nparams = (SQInteger)p->parameters.size();
+        p->plaincall = !varparams && !generator;
         p->name = name;
         p->sourcename = sourcename;
         p->firstline = firstline;
@@ -652,9 +658,9 @@ private:
         es_.kind = EXPR;
         es_.donotget = true;
         PrefixedExpr();
-        if (es_.kind == EXPR)
+        if (es_.kind == EXPR || es_.kind == BASE)
             Error("invalid class name");
-        else if (es_.kind == OBJECT || es_.kind == BASE) {
+        else if (es_.kind == OBJECT) {
             ClassExp();
             EmitDerefOp(OP_NEWSLOT);
             fs_->PopTarget();
@@ -789,7 +795,7 @@ private:
                 case LOCAL: {
                     SQInteger src = fs_->PopTarget();
                     SQInteger dst = fs_->TopTarget();
-                    fs_->Emit(OP_MOVE, dst, src);
+                    if (!RetargetLast(src, dst)) fs_->Emit(OP_MOVE, dst, src);
                     break;
                 }
                 case OBJECT: EmitDerefOp(OP_SET); break;
@@ -883,6 +889,34 @@ private:
         fs_->Emit(op, fs_->PushTarget(), src, key, val);
     }
 
+    // An operand is consumed as a value even when an assignment operator
+    // follows it (then the assignment is refused as "can't assign expression").
+    void Materialize() {
+        if (es_.kind == OBJECT) {
+            EmitGet();
+        } else if (es_.kind == OUTER) {
+            fs_->Emit(OP_GETOUTER, fs_->PushTarget(), 0, 0, es_.pos);
+        }
+        es_.kind = EXPR;
+    }
+
+    // `local = temp` right after the instruction that computed the temporary:
+    // that instruction writes the local directly instead.
+    bool RetargetLast(SQInteger src, SQInteger dst) {
+        SQInstruction* last = fs_->Rewritable();
+        if (!last || last->a != src || !fs_->IsTemp(src)) return false;
+        switch (last->op) {
+        case OP_LOAD: case OP_LOADINT: case OP_LOADFLOAT: case OP_LOADBOOL: case OP_MOVE: case OP_GETOUTER:
+        case OP_GETK: case OP_GET: case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD:
+        case OP_ADDI: case OP_ARITHK: case OP_ARITHKF: case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR:
+        case OP_BNOT: case OP_NEG: case OP_NOT: case OP_EQ: case OP_NE: case OP_LT: case OP_LE: case OP_GT:
+        case OP_GE: case OP_CMP3: case OP_TYPEOF: case OP_CLONE: case OP_INSTANCEOF: case OP_IN:
+            last->a = (uint8_t)dst;
+            return true;
+        default: return false;
+        }
+    }
+
     // Replaces (object, key) on the target stack by object[key].
     void EmitGet() {
         SQInteger key = fs_->PopTarget();
@@ -932,6 +966,7 @@ private:
             ExpState saved = es_;
             es_ = ExpState{};
             LogicalOrExp();
+            Materialize();
             es_ = saved;
         }
         SQInteger second = fs_->PopTarget();
@@ -951,6 +986,7 @@ private:
             ExpState saved = es_;
             es_ = ExpState{};
             LogicalAndExp();
+            Materialize();
             es_ = saved;
         }
         SQInteger second = fs_->PopTarget();
@@ -966,16 +1002,33 @@ private:
             ExpState saved = es_;
             es_ = ExpState{};
             (this->*operand)();
+            Materialize();
             es_ = saved;
         }
         SQInteger op2 = fs_->PopTarget();
         SQInteger op1 = fs_->PopTarget();
         SQInstruction* last = fs_->Rewritable();
-        if ((op == OP_ADD || op == OP_SUB) && last) {
-            if (last->op == OP_LOADINT && last->a == op2 && fs_->IsTemp(op2) && op2 != op1) {
-                int32_t imm = last->d;
+        if (last && last->op == OP_LOADFLOAT && last->a == op2 && fs_->IsTemp(op2) && op2 != op1 &&
+            (op == OP_ADD || op == OP_SUB || op == OP_MUL || op == OP_DIV)) {
+            int32_t bits = last->d;
+            fs_->code.pop_back();
+            fs_->Emit(OP_ARITHKF, fs_->PushTarget(), op1, op, bits);
+            es_.kind = EXPR;
+            return;
+        }
+        if (last && last->op == OP_LOADINT && last->a == op2 && fs_->IsTemp(op2) && op2 != op1) {
+            int32_t imm = last->d;
+            switch (op) {
+            case OP_ADD:
+            case OP_SUB:
                 fs_->code.pop_back();
                 fs_->Emit(OP_ADDI, fs_->PushTarget(), op1, op == OP_SUB ? 1 : 0, imm);
+                es_.kind = EXPR;
+                return;
+            case OP_MUL: case OP_DIV: case OP_MOD: case OP_BAND: case OP_BOR: case OP_BXOR:
+            case OP_SHL: case OP_SHR: case OP_USHR:
+                fs_->code.pop_back();
+                fs_->Emit(OP_ARITHK, fs_->PushTarget(), op1, op, imm);
                 es_.kind = EXPR;
                 return;
             }
@@ -1224,6 +1277,7 @@ private:
         Depth depth(this);
         Lex();
         PrefixedExpr();
+        Materialize();
         SQInteger src = fs_->PopTarget();
         fs_->Emit(op, fs_->PushTarget(), src);
         es_.kind = EXPR;
@@ -1366,6 +1420,7 @@ private:
             default: {
                 Depth depth(this);
                 PrefixedExpr();
+                Materialize();
                 SQInteger src = fs_->PopTarget();
                 fs_->Emit(OP_NEG, fs_->PushTarget(), src);
                 break;
@@ -1588,20 +1643,6 @@ private:
 
 }  // namespace
 
-static const char* kOpNames[] = {
-#define SQ_OP_NAME(n) #n,
-    SQ_OPCODES(SQ_OP_NAME)
-#undef SQ_OP_NAME
-};
-static void DumpProto(SQFunctionProto* p, int depth) {
-    fprintf(stderr, "%*sfunction %s stack %d\n", depth * 2, "", p->name._type == OT_STRING ? p->name.Str()->data : "?", (int)p->stacksize);
-    for (size_t i = 0; i < p->code.size(); i++) {
-        const SQInstruction& in = p->code[i];
-        fprintf(stderr, "%*s%3d %-12s a=%d b=%d c=%d d=%d\n", depth * 2, "", (int)i, kOpNames[in.op], in.a, in.b, in.c, in.d);
-    }
-    for (auto& f : p->functions) DumpProto(f.Proto(), depth + 1);
-}
-
 namespace sqe {
 
 bool Compile(SQVM* vm, SQLEXREADFUNC rd, SQUserPointer up, const char* sourcename, bool raiseerror, Value& out) {
@@ -1610,7 +1651,6 @@ bool Compile(SQVM* vm, SQLEXREADFUNC rd, SQUserPointer up, const char* sourcenam
     try {
         SQFunctionProto* proto = compiler.CompileMain();
         Value pv(proto);
-        if (getenv("SQE_DUMP")) DumpProto(proto, 0);
         out = Value(NewClosure(vm, proto));
         return true;
     } catch (const SQCompileError& e) {

@@ -274,6 +274,8 @@ struct SQFunctionProto : SQRefCounted {
     SQInteger ndefaultparams = 0;
     SQInteger stacksize = 0;
     SQInteger firstline = 0;
+    SQInteger nparams = 0;    // parameters.size()
+    bool plaincall = false;   // neither variadic nor a generator
     bool varparams = false;
     bool generator = false;
     Value name;
@@ -335,7 +337,6 @@ private:
 };
 
 struct SQExceptionTrap {
-    SQInteger stackbase;
     SQInteger frameidx;
     const SQInstruction* catchip;
     SQInteger target;
@@ -350,8 +351,11 @@ struct SQCallFrame {
     SQInteger target = -1;  // result register in the caller, -1 none
     SQInteger ntraps = 0;
     bool root = false;  // returning from it leaves the interpreter loop
-    bool generator = false;
+    Value generator;    // the generator this frame runs, if any
     bool constructor = false;  // the call's value is `this`, not the return value
+    // Pushed by the inline call path: no root, generator or constructor
+    // duties on return, the result goes to `target`.
+    bool plain = false;
 };
 
 struct SQGenerator : SQCollectable {

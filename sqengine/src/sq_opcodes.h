@@ -21,7 +21,9 @@ constexpr int kNoReg = 0xFF;
     X(NEWSLOTA)    /* class member: a flags, b class, c key, d value, d+1 attrs */    \
     X(DELETE)      /* a = delete b[c] */                                              \
     X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) /* a = b op c */                               \
-    X(ADDI)        /* a = b + d (integer immediate) */                                \
+    X(ADDI)        /* a = b + d, or b - d when c is 1 (integer immediate) */          \
+    X(ARITHK)      /* a = b op d: c is MUL DIV MOD or a bitwise opcode */             \
+    X(ARITHKF)     /* a = b op float bits d: c is ADD SUB MUL DIV */                  \
     X(BAND) X(BOR) X(BXOR) X(SHL) X(SHR) X(USHR)                                     \
     X(BNOT) X(NEG) X(NOT) /* a = op b */                                              \
     X(EQ) X(NE) X(LT) X(LE) X(GT) X(GE) X(CMP3) /* a = b op c */                      \

@@ -147,8 +147,10 @@ public:
             return false;
         p->varparams = (flags & 1) != 0;
         p->generator = (flags & 2) != 0;
+        p->plaincall = !p->varparams && !p->generator;
         if (!Count(n)) return false;
         p->parameters.resize(n);
+        p->nparams = n;
         for (auto& v : p->parameters)
             if (!Name(v) || v._type != OT_STRING) return v_->Raise("invalid stream");
         if (!Count(n)) return false;
@@ -261,6 +263,11 @@ public:
             case OP_INSTANCEOF:
             case OP_IN: ok = reg(i.a) && reg(i.b) && reg(i.c); break;
             case OP_ADDI: ok = reg(i.a) && reg(i.b) && i.c <= 1; break;
+            case OP_ARITHKF: ok = reg(i.a) && reg(i.b) && i.c >= OP_ADD && i.c <= OP_DIV; break;
+            case OP_ARITHK:
+                ok = reg(i.a) && reg(i.b) &&
+                     (i.c == OP_MUL || i.c == OP_DIV || i.c == OP_MOD || (i.c >= OP_BAND && i.c <= OP_USHR));
+                break;
             case OP_SET:
             case OP_NEWSLOT: ok = (i.a == kNoReg || reg(i.a)) && reg(i.b) && reg(i.c) && reg(i.d); break;
             case OP_NEWSLOTA:

@@ -2,6 +2,7 @@
 #pragma once
 #include "sq_object.h"
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct SQSharedState {
         instance_dd, weakref_dd;
     std::unordered_map<SQRefCounted*, SQExternalRef> externalrefs;
     std::vector<char> scratch;
+    std::string concatbuffer;  // reused by every concatenation
     SQCOMPILERERROR compilererrorhandler = nullptr;
     SQPRINTFUNCTION printfunc = nullptr;
     SQPRINTFUNCTION errorfunc = nullptr;

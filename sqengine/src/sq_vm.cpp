@@ -21,12 +21,13 @@ void SQVM::Init(SQVM* friendvm, SQInteger stacksize) {
         errorhandler = friendvm->errorhandler;
         debughook = friendvm->debughook;
         nativedebughook = friendvm->nativedebughook;
+        UpdateHooked();
     }
 }
 
 void SQVM::Mark(sqe::Marker& m) {
     for (auto& v : stack) m.Push(v);
-    for (auto& f : frames) m.Push(f.closure);
+    for (size_t k = 0; k < frames.size(); k++) m.Push(frames[k].closure);
     m.Push(roottable);
     m.Push(errorhandler);
     m.Push(debughook);
@@ -136,10 +137,7 @@ struct NestGuard {
     SQVM* v_;
 };
 
-bool HookActive(SQVM* v) {
-    return !v->debughookrunning &&
-           (v->nativedebughook || v->debughook._type == OT_CLOSURE || v->debughook._type == OT_NATIVECLOSURE);
-}
+inline bool HookActive(SQVM* v) { return v->Hooked() && !v->debughookrunning; }
 }  // namespace
 
 bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, Value& ret, bool& suspend) {
@@ -154,15 +152,20 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, V
     }
     if (nc->env) stack[newbase] = Value(nc->env->obj);
     SQInteger nouters = (SQInteger)nc->outers.size();
-    if (!EnsureStack(newbase + nargs + nouters + 32)) return false;
+    if (newbase + nargs + nouters + 32 > (SQInteger)stack.size() && !EnsureStack(newbase + nargs + nouters + 32))
+        return false;
     for (SQInteger i = 0; i < nouters; i++) stack[newbase + nargs + i] = nc->outers[i];
     SQInteger savedtop = top;
     SQInteger savedbase = stackbase;
-    SQCallFrame f;
-    f.closure = Value(nc);
+    SQCallFrame& f = frames.emplace();
+    f.plain = false;
+    f.closure._type = OT_NATIVECLOSURE;
+    f.closure._unVal.pNativeClosure = nc;
+    nc->refcount++;
+    f.ip = nullptr;
     f.base = newbase;
     f.prevtop = savedtop;
-    frames.push_back(std::move(f));
+    f.target = -1;
     stackbase = newbase;
     top = newbase + nargs + nouters;
     if (HookActive(this)) CallDebugHook('c', -1);
@@ -176,12 +179,15 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, V
     } else if (r < 0) {
         ok = false;
     } else if (r > 0) {
-        ret = stack[top - 1];
+        ret = std::move(stack[top - 1]);
     } else {
         ret.SetNull();
     }
     if (HookActive(this)) CallDebugHook('r', -1);
-    for (SQInteger i = newbase; i < top; i++) stack[i].SetNull();
+    Value* p = stack.data() + newbase;
+    Value* end = stack.data() + top;
+    for (; p < end; p++)
+        if (p->_type & SQOBJECT_REF_COUNTED) p->SetNull();
     top = savedtop;
     stackbase = savedbase;
     frames.pop_back();
@@ -227,10 +233,25 @@ enum class StartResult { Error, Pushed, Done };
 
 // Frame set-up for a script closure whose `this` and arguments are at
 // stack[newbase .. newbase+nargs).
-static StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger newbase,
-                             bool root, Value* generatorout) {
+static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger target, SQInteger nargs,
+                                    SQInteger newbase, bool root, Value* generatorout) {
     SQFunctionProto* proto = closure->proto;
     SQInteger nparams = (SQInteger)proto->parameters.size();
+    if (nargs == nparams && !proto->varparams && !proto->generator && !closure->env &&
+        newbase + proto->stacksize <= (SQInteger)v->stack.size() && v->frames.size() < (size_t)kMaxStackSize / 8 &&
+        !v->hooked) {
+        SQCallFrame& f = v->frames.emplace();
+        f.plain = !root;
+        f.closure = Value(closure);
+        f.ip = proto->code.data();
+        f.literals = proto->literals.data();
+        f.base = newbase;
+        f.prevtop = v->top;
+        f.target = target;
+        f.root = root;
+        v->top = newbase + proto->stacksize;
+        return StartResult::Pushed;
+    }
     if (proto->varparams) {
         SQInteger named = nparams - 1;
         if (nargs < named) {
@@ -287,22 +308,17 @@ static StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger target, SQIn
 }
 
 // Pops the innermost script frame: closes its outers, drops its traps and
-// clears its registers so nothing it referenced is kept alive.
-static void LeaveFrame(SQVM* v) {
+// releases its registers so nothing it referenced is kept alive.
+__attribute__((always_inline)) static inline void LeaveFrame(SQVM* v) {
     SQCallFrame& ci = v->frames.back();
-    v->CloseOuters(ci.base);
+    if (v->openouters && v->openouters->stackidx >= ci.base) v->CloseOuters(ci.base);
     if (ci.ntraps) v->traps.resize(v->traps.size() - ci.ntraps);
-    SQInteger end = v->top;
-    for (SQInteger i = ci.base; i < end; i++) v->stack[i].SetNull();
-    bool root = ci.root;
-    SQInteger prevtop = ci.prevtop;
+    Value* p = v->stack.data() + ci.base;
+    Value* end = v->stack.data() + v->top;
+    for (; p < end; p++)
+        if (p->_type & SQOBJECT_REF_COUNTED) p->SetNull();
+    v->top = ci.prevtop;
     v->frames.pop_back();
-    if (root || v->frames.empty() || v->frames.back().closure._type != OT_CLOSURE) {
-        v->top = prevtop;
-    } else {
-        const SQCallFrame& caller = v->frames.back();
-        v->top = caller.base + caller.closure.Closure()->proto->stacksize;
-    }
 }
 
 static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root) {
@@ -312,11 +328,9 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     SQInteger size = (SQInteger)g->stack.size();
     if (!v->EnsureStack(newbase + size)) return false;
     for (SQInteger i = 0; i < size; i++) v->stack[newbase + i] = std::move(g->stack[i]);
-    g->stack.clear();
     SQInteger frameidx = (SQInteger)v->frames.size();
     for (auto& t : g->traps) {
         SQExceptionTrap nt = t;
-        nt.stackbase = newbase;
         nt.frameidx = frameidx;
         v->traps.push_back(nt);
     }
@@ -325,7 +339,7 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     f.prevtop = v->top;
     f.target = target;
     f.root = root;
-    f.generator = true;
+    f.generator = Value(g);
     f.ntraps = (SQInteger)g->traps.size();
     g->traps.clear();
     v->frames.push_back(std::move(f));
@@ -334,39 +348,18 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     return true;
 }
 
-bool SQVM::Resume(SQGenerator* gen, Value& result) {
-    Value gv(gen);
-    return Execute(gv, 0, top, result, false, ExecMode::ResumeGenerator);
-}
-
-// Generators currently running, innermost last (parallel to their frames).
-namespace {
-struct RunningGenerator {
-    SQGenerator* gen;
-    SQInteger frameidx;
-};
-thread_local std::vector<RunningGenerator>* runninggens = nullptr;
-std::vector<RunningGenerator>& RunningGens() {
-    if (!runninggens) runninggens = new std::vector<RunningGenerator>();
-    return *runninggens;
-}
-}  // namespace
 
 SQVM::CallState SQVM::SaveCallState() const {
-    return CallState{frames.size(), traps.size(), RunningGens().size(), top, stackbase, nestedcalls, nmetamethodcalls};
+    return CallState{frames.size(), traps.size(), top, stackbase, nestedcalls, nmetamethodcalls};
 }
 
 void SQVM::RestoreCallState(const CallState& s) {
     while (frames.size() > s.frames) {
         CloseOuters(frames.back().base);
+        if (frames.back().generator._type == OT_GENERATOR) frames.back().generator.Generator()->Kill();
         frames.pop_back();
     }
     if (traps.size() > s.traps) traps.resize(s.traps);
-    std::vector<RunningGenerator>& gens = RunningGens();
-    while (gens.size() > s.generators) {
-        gens.back().gen->Kill();
-        gens.pop_back();
-    }
     for (SQInteger i = s.top; i < (SQInteger)stack.size() && i < top; i++) stack[i].SetNull();
     top = s.top;
     stackbase = s.stackbase;
@@ -386,8 +379,6 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
     NestGuard nest(this);
     SQInteger trapsbase = (SQInteger)traps.size();
     SQInteger framesbase = (SQInteger)frames.size();
-    std::vector<RunningGenerator>& gens = RunningGens();
-    size_t gensbase = gens.size();
 
     switch (mode) {
     case ExecMode::Call: {
@@ -403,7 +394,6 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
     case ExecMode::ResumeGenerator: {
         SQGenerator* g = callee.Generator();
         if (!ResumeGenerator(this, g, -1, true)) return false;
-        gens.push_back(RunningGenerator{g, (SQInteger)frames.size() - 1});
         break;
     }
     case ExecMode::WakeupThread:
@@ -428,45 +418,57 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
     ip = ci->ip;
     if (mode == ExecMode::WakeupThrow) THROW();
 
+    static const void* const kLabels[OP_COUNT] = {
+#define SQ_OP_LABEL(name) &&do_##name,
+        SQ_OPCODES(SQ_OP_LABEL)
+#undef SQ_OP_LABEL
+    };
+    // Every instruction ends with a plain jump back here (leaving its block
+    // runs the destructors of its locals); the compiler copies the indirect
+    // jump into each instruction's tail.
+#define DISPATCH() goto dispatch
+    const SQInstruction* pi;
     for (;;) {
         {
-        const SQInstruction& i = *ip++;
+        dispatch:
+        pi = ip++;
         ci->ip = ip;
-        switch (i.op) {
-        case OP_LINE:
+        goto* kLabels[pi->op];
+        switch (pi->op) {
+        case OP_LINE: do_LINE:
             if (HookActive(this)) {
-                CallDebugHook('l', i.d);
+                CallDebugHook('l', pi->d);
                 RELOAD();
             }
-            continue;
-        case OP_LOADNULLS:
-            for (int32_t k = 0; k < i.d; k++) R[i.a + k].SetNull();
-            continue;
-        case OP_LOAD: R[i.a] = ci->literals[i.d]; continue;
-        case OP_LOADINT: R[i.a].SetInt(i.d); continue;
-        case OP_LOADFLOAT: {
+            DISPATCH();
+        case OP_LOADNULLS: do_LOADNULLS:
+            for (int32_t k = 0; k < pi->d; k++) R[pi->a + k].SetNull();
+            DISPATCH();
+        case OP_LOAD: do_LOAD: R[pi->a] = ci->literals[pi->d]; DISPATCH();
+        case OP_LOADINT: do_LOADINT: R[pi->a].SetInt(pi->d); DISPATCH();
+        case OP_LOADFLOAT: do_LOADFLOAT: {
             SQFloat f;
-            memcpy(&f, &i.d, 4);
-            R[i.a].SetFloat(f);
-            continue;
+            memcpy(&f, &pi->d, 4);
+            R[pi->a].SetFloat(f);
+            DISPATCH();
         }
-        case OP_LOADBOOL: R[i.a].SetBool(i.d != 0); continue;
-        case OP_LOADROOT: R[i.a] = RootWeak(); continue;
-        case OP_MOVE: R[i.a] = R[i.b]; continue;
-        case OP_GETOUTER: R[i.a] = *ci->closure.Closure()->outers[i.d].Outer()->valptr; continue;
-        case OP_SETOUTER: {
-            *ci->closure.Closure()->outers[i.d].Outer()->valptr = R[i.b];
-            if (i.a != kNoReg) R[i.a] = R[i.b];
-            continue;
+        case OP_LOADBOOL: do_LOADBOOL: R[pi->a].SetBool(pi->d != 0); DISPATCH();
+        case OP_LOADROOT: do_LOADROOT: R[pi->a] = RootWeak(); DISPATCH();
+        case OP_MOVE: do_MOVE: R[pi->a] = R[pi->b]; DISPATCH();
+        case OP_GETOUTER: do_GETOUTER: R[pi->a] = *ci->closure.Closure()->outers[pi->d].Outer()->valptr; DISPATCH();
+        case OP_SETOUTER: do_SETOUTER: {
+            *ci->closure.Closure()->outers[pi->d].Outer()->valptr = R[pi->b];
+            if (pi->a != kNoReg) R[pi->a] = R[pi->b];
+            DISPATCH();
         }
-        case OP_GETK: {
-            const Value& obj = R[i.b];
-            const Value& key = ci->literals[i.d];
+        case OP_GETK: do_GETK: {
+            const Value& obj = R[pi->b];
+            const Value& key = ci->literals[pi->d];
             if (obj._type == OT_TABLE) {
                 SQTable::Node* n = obj.Table()->FindStr(key.Str());
                 if (n && n->val._type != OT_WEAKREF) {
-                    R[i.a] = n->val;
-                    continue;
+                    R[pi->a] = n->val;
+                    DISPATCH();
                 }
             } else if (obj._type == OT_INSTANCE) {
                 SQInstance* inst = obj.Instance();
@@ -476,121 +478,170 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     const Value& v = (m & kMemberField) ? inst->values[m & kMemberIndexMask]
                                                         : inst->cls->methods[m & kMemberIndexMask].val;
                     if (v._type != OT_WEAKREF) {
-                        R[i.a] = v;
-                        continue;
+                        R[pi->a] = v;
+                        DISPATCH();
                     }
                 }
             }
             Value tmp;
-            if (!Get(obj, key, tmp, i.b == 0 ? kGetRootFallback : 0)) THROW();
+            if (!Get(obj, key, tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
-            continue;
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
         }
-        case OP_GET: {
+        case OP_GET: do_GET: {
+            const Value& obj = R[pi->b];
+            const Value& key = R[pi->c];
+            if (obj._type == OT_TABLE && key._type != OT_NULL) {
+                SQTable::Node* n = obj.Table()->Find(key);
+                if (n && n->val._type != OT_WEAKREF) {
+                    R[pi->a] = n->val;
+                    DISPATCH();
+                }
+            } else if (obj._type == OT_ARRAY && key._type == OT_INTEGER) {
+                SQArray* arr = obj.Array();
+                SQInteger idx = key.Int();
+                if (idx >= 0 && idx < arr->Size() && arr->values[idx]._type != OT_WEAKREF) {
+                    R[pi->a] = arr->values[idx];
+                    DISPATCH();
+                }
+            }
             Value tmp;
-            if (!Get(R[i.b], R[i.c], tmp, i.b == 0 ? kGetRootFallback : 0)) THROW();
+            if (!Get(R[pi->b], R[pi->c], tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
-            continue;
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
         }
-        case OP_SET: {
-            const Value& obj = R[i.b];
-            const Value& key = R[i.c];
-            if (obj._type == OT_TABLE && key._type == OT_STRING) {
-                SQTable::Node* n = obj.Table()->FindStr(key.Str());
+        case OP_SET: do_SET: {
+            const Value& obj = R[pi->b];
+            const Value& key = R[pi->c];
+            if (obj._type == OT_TABLE && key._type != OT_NULL) {
+                SQTable::Node* n = obj.Table()->Find(key);
                 if (n) {
-                    n->val = R[i.d];
-                    if (i.a != kNoReg) R[i.a] = R[i.d];
-                    continue;
+                    n->val = R[pi->d];
+                    if (pi->a != kNoReg) R[pi->a] = R[pi->d];
+                    DISPATCH();
+                }
+            } else if (obj._type == OT_ARRAY && key._type == OT_INTEGER) {
+                SQArray* arr = obj.Array();
+                SQInteger idx = key.Int();
+                if (idx >= 0 && idx < arr->Size()) {
+                    arr->values[idx] = R[pi->d];
+                    if (pi->a != kNoReg) R[pi->a] = R[pi->d];
+                    DISPATCH();
                 }
             } else if (obj._type == OT_INSTANCE && key._type == OT_STRING) {
                 SQInstance* inst = obj.Instance();
                 SQTable::Node* n = inst->cls->members->FindStr(key.Str());
                 if (n && (n->val.Int() & kMemberField)) {
-                    inst->values[n->val.Int() & kMemberIndexMask] = R[i.d];
-                    if (i.a != kNoReg) R[i.a] = R[i.d];
-                    continue;
+                    inst->values[n->val.Int() & kMemberIndexMask] = R[pi->d];
+                    if (pi->a != kNoReg) R[pi->a] = R[pi->d];
+                    DISPATCH();
                 }
             }
-            Value val = R[i.d];
-            if (!Set(R[i.b], R[i.c], val, i.b == 0)) THROW();
+            Value val = R[pi->d];
+            if (!Set(R[pi->b], R[pi->c], val, pi->b == 0)) THROW();
             RELOAD();
-            if (i.a != kNoReg) R[i.a] = std::move(val);
-            continue;
+            if (pi->a != kNoReg) R[pi->a] = std::move(val);
+            DISPATCH();
         }
-        case OP_NEWSLOT: {
-            Value val = R[i.d];
-            if (!NewSlot(R[i.b], R[i.c], val, false)) THROW();
+        case OP_NEWSLOT: do_NEWSLOT: {
+            Value val = R[pi->d];
+            if (!NewSlot(R[pi->b], R[pi->c], val, false)) THROW();
             RELOAD();
-            if (i.a != kNoReg) R[i.a] = std::move(val);
-            continue;
+            if (pi->a != kNoReg) R[pi->a] = std::move(val);
+            DISPATCH();
         }
-        case OP_NEWSLOTA: {
-            Value attrs = (i.a & kNewSlotAttributes) ? R[i.c - 1] : Value();
-            if (!NewSlotA(R[i.b], R[i.c], R[i.d], attrs, (i.a & kNewSlotStatic) != 0, false)) THROW();
+        case OP_NEWSLOTA: do_NEWSLOTA: {
+            Value attrs = (pi->a & kNewSlotAttributes) ? R[pi->c - 1] : Value();
+            if (!NewSlotA(R[pi->b], R[pi->c], R[pi->d], attrs, (pi->a & kNewSlotStatic) != 0, false)) THROW();
             RELOAD();
-            continue;
+            DISPATCH();
         }
-        case OP_DELETE: {
+        case OP_DELETE: do_DELETE: {
             Value tmp;
-            if (!DeleteSlot(R[i.b], R[i.c], tmp)) THROW();
+            if (!DeleteSlot(R[pi->b], R[pi->c], tmp)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
-            continue;
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
         }
-#define ARITH_INT_FAST(OPNAME, EXPR)                                                      \
-    case OP_##OPNAME: {                                                                   \
-        const Value& x = R[i.b];                                                          \
-        const Value& y = R[i.c];                                                          \
+#define ARITH_INT_FAST(OPNAME, EXPR, FOP)                                                 \
+    case OP_##OPNAME: do_##OPNAME: {                                                      \
+        const Value& x = R[pi->b];                                                          \
+        const Value& y = R[pi->c];                                                          \
         if (x._type == OT_INTEGER && y._type == OT_INTEGER) {                            \
             uint32_t a_ = (uint32_t)x.Int(), b_ = (uint32_t)y.Int();                      \
-            R[i.a].SetInt((SQInteger)(EXPR));                                             \
-            continue;                                                                     \
+            R[pi->a].SetInt((SQInteger)(EXPR));                                             \
+            DISPATCH();                                                                   \
+        }                                                                                 \
+        if ((x._type & y._type & SQOBJECT_NUMERIC)) {                                     \
+            R[pi->a].SetFloat(x.ToFloat() FOP y.ToFloat());                                 \
+            DISPATCH();                                                                   \
         }                                                                                 \
         Value tmp;                                                                        \
         if (!ArithOp(OP_##OPNAME, x, y, tmp)) THROW();                                   \
         RELOAD();                                                                         \
-        R[i.a] = std::move(tmp);                                                          \
-        continue;                                                                         \
+        R[pi->a] = std::move(tmp);                                                          \
+        DISPATCH();                                                                         \
     }
-            ARITH_INT_FAST(ADD, a_ + b_)
-            ARITH_INT_FAST(SUB, a_ - b_)
-            ARITH_INT_FAST(MUL, a_ * b_)
+            ARITH_INT_FAST(ADD, a_ + b_, +)
+            ARITH_INT_FAST(SUB, a_ - b_, -)
+            ARITH_INT_FAST(MUL, a_ * b_, *)
 #undef ARITH_INT_FAST
-        case OP_DIV:
-        case OP_MOD: {
-            Value tmp;
-            if (!ArithOp(i.op, R[i.b], R[i.c], tmp)) THROW();
-            RELOAD();
-            R[i.a] = std::move(tmp);
-            continue;
-        }
-        case OP_ADDI: {
-            const Value& x = R[i.b];
-            if (x._type == OT_INTEGER) {
-                uint32_t imm = i.c ? 0u - (uint32_t)i.d : (uint32_t)i.d;
-                R[i.a].SetInt((SQInteger)((uint32_t)x.Int() + imm));
-                continue;
+        case OP_DIV: do_DIV:
+        case OP_MOD: do_MOD: {
+            const Value& x = R[pi->b];
+            const Value& y = R[pi->c];
+            if (x._type == OT_INTEGER && y._type == OT_INTEGER && y.Int() > 0) {
+                R[pi->a].SetInt(pi->op == OP_DIV ? x.Int() / y.Int() : x.Int() % y.Int());
+                DISPATCH();
+            }
+            if ((x._type & y._type & SQOBJECT_NUMERIC) && (x._type == OT_FLOAT || y._type == OT_FLOAT)) {
+                SQFloat a_ = x.ToFloat(), b_ = y.ToFloat();
+                R[pi->a].SetFloat(pi->op == OP_DIV ? a_ / b_ : (SQFloat)fmod((double)a_, (double)b_));
+                DISPATCH();
             }
             Value tmp;
-            if (!ArithOp(i.c ? OP_SUB : OP_ADD, x, Value((SQInteger)i.d), tmp)) THROW();
+            if (!ArithOp(pi->op, R[pi->b], R[pi->c], tmp)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
-            continue;
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
         }
-        case OP_BAND:
-        case OP_BOR:
-        case OP_BXOR:
-        case OP_SHL:
-        case OP_SHR:
-        case OP_USHR: {
-            const Value& x = R[i.b];
-            const Value& y = R[i.c];
-            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                uint32_t a_ = (uint32_t)x.Int(), b_ = (uint32_t)y.Int();
+        case OP_ADDI: do_ADDI: {
+            const Value& x = R[pi->b];
+            if (x._type == OT_INTEGER) {
+                uint32_t imm = pi->c ? 0u - (uint32_t)pi->d : (uint32_t)pi->d;
+                R[pi->a].SetInt((SQInteger)((uint32_t)x.Int() + imm));
+                DISPATCH();
+            }
+            if (x._type == OT_FLOAT) {
+                SQFloat imm = (SQFloat)pi->d;
+                R[pi->a].SetFloat(pi->c ? x.Float() - imm : x.Float() + imm);
+                DISPATCH();
+            }
+            Value tmp;
+            if (!ArithOp(pi->c ? OP_SUB : OP_ADD, x, Value((SQInteger)pi->d), tmp)) THROW();
+            RELOAD();
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
+        }
+        case OP_ARITHK: do_ARITHK: {
+            const Value& x = R[pi->b];
+            int32_t imm = pi->d;
+            if (x._type == OT_INTEGER) {
+                uint32_t a_ = (uint32_t)x.Int(), b_ = (uint32_t)imm;
                 SQInteger r;
-                switch (i.op) {
+                bool done = true;
+                switch (pi->c) {
+                case OP_MUL: r = (SQInteger)(a_ * b_); break;
+                case OP_DIV:
+                    done = imm > 0;
+                    r = done ? x.Int() / imm : 0;
+                    break;
+                case OP_MOD:
+                    done = imm > 0;
+                    r = done ? x.Int() % imm : 0;
+                    break;
                 case OP_BAND: r = (SQInteger)(a_ & b_); break;
                 case OP_BOR: r = (SQInteger)(a_ | b_); break;
                 case OP_BXOR: r = (SQInteger)(a_ ^ b_); break;
@@ -598,120 +649,169 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 case OP_SHR: r = x.Int() >> (b_ & 31); break;
                 default: r = (SQInteger)(a_ >> (b_ & 31)); break;
                 }
-                R[i.a].SetInt(r);
-                continue;
+                if (done) {
+                    R[pi->a].SetInt(r);
+                    DISPATCH();
+                }
             }
             Value tmp;
-            if (!BitwiseOp(i.op, x, y, tmp)) THROW();
-            R[i.a] = std::move(tmp);
-            continue;
+            bool ok = pi->c >= OP_BAND ? BitwiseOp(pi->c, x, Value((SQInteger)imm), tmp)
+                                       : ArithOp(pi->c, x, Value((SQInteger)imm), tmp);
+            if (!ok) THROW();
+            RELOAD();
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
         }
-        case OP_BNOT:
-            if (R[i.b]._type != OT_INTEGER) {
-                Raise("attempt to perform a bitwise op on a %s", TypeName(R[i.b]));
+        case OP_ARITHKF: do_ARITHKF: {
+            const Value& x = R[pi->b];
+            SQFloat k;
+            memcpy(&k, &pi->d, 4);
+            if (x._type & SQOBJECT_NUMERIC) {
+                SQFloat f = x.ToFloat();
+                switch (pi->c) {
+                case OP_ADD: f = f + k; break;
+                case OP_SUB: f = f - k; break;
+                case OP_MUL: f = f * k; break;
+                default: f = f / k; break;
+                }
+                R[pi->a].SetFloat(f);
+                DISPATCH();
+            }
+            Value tmp;
+            if (!ArithOp(pi->c, x, Value(k), tmp)) THROW();
+            RELOAD();
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
+        }
+        case OP_BAND: do_BAND:
+        case OP_BOR: do_BOR:
+        case OP_BXOR: do_BXOR:
+        case OP_SHL: do_SHL:
+        case OP_SHR: do_SHR:
+        case OP_USHR: do_USHR: {
+            const Value& x = R[pi->b];
+            const Value& y = R[pi->c];
+            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
+                uint32_t a_ = (uint32_t)x.Int(), b_ = (uint32_t)y.Int();
+                SQInteger r;
+                switch (pi->op) {
+                case OP_BAND: r = (SQInteger)(a_ & b_); break;
+                case OP_BOR: r = (SQInteger)(a_ | b_); break;
+                case OP_BXOR: r = (SQInteger)(a_ ^ b_); break;
+                case OP_SHL: r = (SQInteger)(a_ << (b_ & 31)); break;
+                case OP_SHR: r = x.Int() >> (b_ & 31); break;
+                default: r = (SQInteger)(a_ >> (b_ & 31)); break;
+                }
+                R[pi->a].SetInt(r);
+                DISPATCH();
+            }
+            Value tmp;
+            if (!BitwiseOp(pi->op, x, y, tmp)) THROW();
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
+        }
+        case OP_BNOT: do_BNOT:
+            if (R[pi->b]._type != OT_INTEGER) {
+                Raise("attempt to perform a bitwise op on a %s", TypeName(R[pi->b]));
                 THROW();
             }
-            R[i.a].SetInt(~R[i.b].Int());
-            continue;
-        case OP_NEG: {
+            R[pi->a].SetInt(~R[pi->b].Int());
+            DISPATCH();
+        case OP_NEG: do_NEG: {
             Value tmp;
-            if (!Negate(R[i.b], tmp)) THROW();
+            if (!Negate(R[pi->b], tmp)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
-            continue;
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
         }
-        case OP_NOT: R[i.a].SetBool(R[i.b].IsFalse()); continue;
-        case OP_EQ: R[i.a].SetBool(IsEqual(R[i.b], R[i.c])); continue;
-        case OP_NE: R[i.a].SetBool(!IsEqual(R[i.b], R[i.c])); continue;
-        case OP_LT:
-        case OP_LE:
-        case OP_GT:
-        case OP_GE: {
-            const Value& x = R[i.b];
-            const Value& y = R[i.c];
-            bool res;
-            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger a_ = x.Int(), b_ = y.Int();
-                switch (i.op) {
-                case OP_LT: res = a_ < b_; break;
-                case OP_LE: res = a_ <= b_; break;
-                case OP_GT: res = a_ > b_; break;
-                default: res = a_ >= b_; break;
-                }
-            } else {
-                if (!CmpOp(i.op, x, y, res)) THROW();
-                RELOAD();
-            }
-            R[i.a].SetBool(res);
-            continue;
-        }
-        case OP_CMP3: {
+        case OP_NOT: do_NOT: R[pi->a].SetBool(R[pi->b].IsFalse()); DISPATCH();
+        case OP_EQ: do_EQ: R[pi->a].SetBool(IsEqual(R[pi->b], R[pi->c])); DISPATCH();
+        case OP_NE: do_NE: R[pi->a].SetBool(!IsEqual(R[pi->b], R[pi->c])); DISPATCH();
+// Ordering of two values: integers and floats inline (floats order as the
+// reference: equal only when bit-identical), everything else via CmpOp.
+#define ORDER(OPNAME, CMP)                                                              \
+    {                                                                                   \
+        const Value& x = R[pi->b];                                                        \
+        const Value& y = R[pi->c];                                                        \
+        if (x._type == OT_INTEGER && y._type == OT_INTEGER) {                          \
+            res = x.Int() CMP y.Int();                                                  \
+        } else if (x._type == OT_FLOAT && y._type == OT_FLOAT) {                       \
+            SQInteger r_ = x.Float() < y.Float() ? -1 : (x.RawEquals(y) ? 0 : 1);      \
+            res = r_ CMP 0;                                                             \
+        } else {                                                                        \
+            if (!CmpOp(OP_##OPNAME, x, y, res)) THROW();                               \
+            RELOAD();                                                                   \
+        }                                                                               \
+    }
+#define COMPARE_OP(OPNAME, CMP)                                                         \
+    case OP_##OPNAME: do_##OPNAME: {                                                    \
+        bool res;                                                                       \
+        ORDER(OPNAME, CMP)                                                              \
+        R[pi->a].SetBool(res);                                                            \
+        DISPATCH();                                                                     \
+    }
+#define JUMP_UNLESS_OP(JNAME, OPNAME, CMP)                                              \
+    case OP_##JNAME: do_##JNAME: {                                                      \
+        bool res;                                                                       \
+        ORDER(OPNAME, CMP)                                                              \
+        if (!res) ip += pi->d;                                                            \
+        DISPATCH();                                                                     \
+    }
+            COMPARE_OP(LT, <)
+            COMPARE_OP(LE, <=)
+            COMPARE_OP(GT, >)
+            COMPARE_OP(GE, >=)
+            JUMP_UNLESS_OP(JNLT, LT, <)
+            JUMP_UNLESS_OP(JNLE, LE, <=)
+            JUMP_UNLESS_OP(JNGT, GT, >)
+            JUMP_UNLESS_OP(JNGE, GE, >=)
+#undef JUMP_UNLESS_OP
+#undef COMPARE_OP
+#undef ORDER
+        case OP_CMP3: do_CMP3: {
             SQInteger r;
-            if (!ObjCmp(R[i.b], R[i.c], r)) THROW();
+            if (!ObjCmp(R[pi->b], R[pi->c], r)) THROW();
             RELOAD();
-            R[i.a].SetInt(r);
-            continue;
+            R[pi->a].SetInt(r);
+            DISPATCH();
         }
-        case OP_JMP:
-            ip += i.d;
-            if (i.d < 0 && ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
+        case OP_JMP: do_JMP:
+            ip += pi->d;
+            if (pi->d < 0 && ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
                 Raise("instruction budget exhausted");
                 THROW();
             }
-            continue;
-        case OP_JZ:
-            if (R[i.b].IsFalse()) ip += i.d;
-            continue;
-        case OP_JNZ:
-            if (!R[i.b].IsFalse()) ip += i.d;
-            continue;
-        case OP_JNLT:
-        case OP_JNLE:
-        case OP_JNGT:
-        case OP_JNGE: {
-            const Value& x = R[i.b];
-            const Value& y = R[i.c];
-            bool res;
-            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger a_ = x.Int(), b_ = y.Int();
-                switch (i.op) {
-                case OP_JNLT: res = a_ < b_; break;
-                case OP_JNLE: res = a_ <= b_; break;
-                case OP_JNGT: res = a_ > b_; break;
-                default: res = a_ >= b_; break;
-                }
-            } else {
-                int op = OP_LT + (i.op - OP_JNLT);
-                if (!CmpOp(op, x, y, res)) THROW();
-                RELOAD();
+            DISPATCH();
+        case OP_JZ: do_JZ:
+            if (R[pi->b].IsFalse()) ip += pi->d;
+            DISPATCH();
+        case OP_JNZ: do_JNZ:
+            if (!R[pi->b].IsFalse()) ip += pi->d;
+            DISPATCH();
+        case OP_JNEQ: do_JNEQ:
+            if (!IsEqual(R[pi->b], R[pi->c])) ip += pi->d;
+            DISPATCH();
+        case OP_JNNE: do_JNNE:
+            if (IsEqual(R[pi->b], R[pi->c])) ip += pi->d;
+            DISPATCH();
+        case OP_AND: do_AND:
+            if (R[pi->b].IsFalse()) {
+                R[pi->a] = R[pi->b];
+                ip += pi->d;
             }
-            if (!res) ip += i.d;
-            continue;
-        }
-        case OP_JNEQ:
-            if (!IsEqual(R[i.b], R[i.c])) ip += i.d;
-            continue;
-        case OP_JNNE:
-            if (IsEqual(R[i.b], R[i.c])) ip += i.d;
-            continue;
-        case OP_AND:
-            if (R[i.b].IsFalse()) {
-                R[i.a] = R[i.b];
-                ip += i.d;
+            DISPATCH();
+        case OP_OR: do_OR:
+            if (!R[pi->b].IsFalse()) {
+                R[pi->a] = R[pi->b];
+                ip += pi->d;
             }
-            continue;
-        case OP_OR:
-            if (!R[i.b].IsFalse()) {
-                R[i.a] = R[i.b];
-                ip += i.d;
-            }
-            continue;
-        case OP_PREPCALL:
-        case OP_PREPCALLK: {
-            Value obj = R[i.b];
+            DISPATCH();
+        case OP_PREPCALL: do_PREPCALL:
+        case OP_PREPCALLK: do_PREPCALLK: {
+            Value obj = R[pi->b];
             Value tmp;
-            if (i.op == OP_PREPCALLK) {
-                const Value& key = ci->literals[i.d];
+            if (pi->op == OP_PREPCALLK) {
+                const Value& key = ci->literals[pi->d];
                 bool done = false;
                 if (obj._type == OT_TABLE) {
                     SQTable::Node* n = obj.Table()->FindStr(key.Str());
@@ -732,31 +832,82 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         }
                     }
                 }
+                else if (obj._type == OT_STRING || obj._type == OT_ARRAY) {
+                    // methods of the default delegate (no own members to look at first)
+                    const Value& dd = obj._type == OT_STRING ? ss->string_dd : ss->array_dd;
+                    SQTable::Node* n = dd.Table()->FindStr(key.Str());
+                    if (n) {
+                        tmp = n->val;
+                        done = true;
+                    }
+                }
                 if (!done) {
-                    if (!Get(obj, key, tmp, i.b == 0 ? kGetRootFallback : 0)) THROW();
+                    if (!Get(obj, key, tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
                     RELOAD();
                 }
             } else {
-                Value key = R[i.c];
-                if (!Get(obj, key, tmp, i.b == 0 ? kGetRootFallback : 0)) THROW();
+                Value key = R[pi->c];
+                if (!Get(obj, key, tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
                 RELOAD();
             }
-            R[i.a + 1] = std::move(obj);
-            R[i.a] = std::move(tmp);
-            continue;
+            R[pi->a + 1] = std::move(obj);
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
         }
-        case OP_CALL:
-        case OP_TAILCALL: {
-            Value fn = R[i.b];
-            SQInteger nargs_ = i.d;
+        case OP_CALL: do_CALL:
+            if (R[pi->b]._type == OT_CLOSURE) {
+                // the common case done inline: a plain script function
+                // called with exactly its parameters
+                SQClosure* c = R[pi->b].Closure();
+                SQFunctionProto* p = c->proto;
+                SQInteger newbase = ci->base + pi->c;
+                if (p->plaincall && pi->d == p->nparams && !c->env && !hooked &&
+                    newbase + p->stacksize <= (SQInteger)stack.size() && frames.size() < kMaxFrames &&
+                    ss->instructionbudget < 0) {
+                    SQCallFrame& f = frames.emplace();
+                    f.closure._type = OT_CLOSURE;
+                    f.closure._unVal.pClosure = c;
+                    c->refcount++;
+                    f.ip = p->code.data();
+                    f.literals = p->literals.data();
+                    f.base = newbase;
+                    f.prevtop = top;
+                    f.target = pi->a;
+                    top = newbase + p->stacksize;
+                    ci = &f;
+                    R = stack.data() + newbase;
+                    ip = f.ip;
+                    DISPATCH();
+                }
+            } else if (R[pi->b]._type == OT_NATIVECLOSURE && ss->instructionbudget < 0) {
+                Value ret;
+                bool suspend;
+                if (!CallNative(R[pi->b].NativeClosure(), pi->d, ci->base + pi->c, ret, suspend)) {
+                    RELOAD();
+                    THROW();
+                }
+                RELOAD();
+                if (suspend) {
+                    suspended = true;
+                    suspendtarget = pi->a;
+                    outres = ret;
+                    return true;
+                }
+                R[pi->a] = std::move(ret);
+                DISPATCH();
+            }
+            [[fallthrough]];
+        case OP_TAILCALL: do_TAILCALL: {
+            Value fn = R[pi->b];
+            SQInteger nargs_ = pi->d;
             if (ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
                 Raise("instruction budget exhausted");
                 THROW();
             }
-            SQInteger newbase = ci->base + i.c;
+            SQInteger newbase = ci->base + pi->c;
             switch (fn._type) {
             case OT_CLOSURE: {
-                if (i.op == OP_TAILCALL && !ci->generator && !ci->constructor && !fn.Closure()->proto->generator) {
+                if (pi->op == OP_TAILCALL && ci->generator._type != OT_GENERATOR && !ci->constructor && !fn.Closure()->proto->generator) {
                     SQInteger base_ = ci->base;
                     CloseOuters(base_);
                     for (SQInteger k = 0; k < nargs_; k++) stack[base_ + k] = std::move(stack[newbase + k]);
@@ -792,15 +943,15 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         RELOAD();
                         ip = ci->ip;
                         if (target >= 0) R[target] = gen;
-                        continue;
+                        DISPATCH();
                     }
                     CI();
                     RELOAD();
                     ip = ci->ip;
-                    continue;
+                    DISPATCH();
                 }
                 Value gen;
-                StartResult r = StartCall(this, fn.Closure(), i.a, nargs_, newbase, false, &gen);
+                StartResult r = StartCall(this, fn.Closure(), pi->a, nargs_, newbase, false, &gen);
                 if (r == StartResult::Error) {
                     RELOAD();
                     THROW();
@@ -808,13 +959,13 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 if (r == StartResult::Done) {
                     RELOAD();
                     for (SQInteger k = newbase; k < newbase + nargs_; k++) stack[k].SetNull();
-                    R[i.a] = std::move(gen);
-                    continue;
+                    R[pi->a] = std::move(gen);
+                    DISPATCH();
                 }
                 CI();
                 RELOAD();
                 ip = ci->ip;
-                continue;
+                DISPATCH();
             }
             case OT_NATIVECLOSURE: {
                 Value ret;
@@ -826,12 +977,12 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 RELOAD();
                 if (suspend) {
                     suspended = true;
-                    suspendtarget = i.a;
+                    suspendtarget = pi->a;
                     outres = ret;
                     return true;
                 }
-                R[i.a] = std::move(ret);
-                continue;
+                R[pi->a] = std::move(ret);
+                DISPATCH();
             }
             case OT_CLASS: {
                 Value inst, ctor;
@@ -839,19 +990,20 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 stack[newbase] = inst;
                 if (ctor._type == OT_CLOSURE) {
                     Value gen;
-                    StartResult r = StartCall(this, ctor.Closure(), i.a, nargs_, newbase, false, &gen);
+                    StartResult r = StartCall(this, ctor.Closure(), pi->a, nargs_, newbase, false, &gen);
                     if (r == StartResult::Error) {
                         RELOAD();
                         THROW();
                     }
                     if (r == StartResult::Pushed) {
                         frames.back().constructor = true;
+                        frames.back().plain = false;
                         CI();
                         RELOAD();
                         ip = ci->ip;
                     } else {
                         RELOAD();
-                        R[i.a] = inst;
+                        R[pi->a] = inst;
                     }
                 } else if (ctor._type == OT_NATIVECLOSURE) {
                     Value ret;
@@ -861,12 +1013,12 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         THROW();
                     }
                     RELOAD();
-                    R[i.a] = inst;
+                    R[pi->a] = inst;
                 } else {
                     for (SQInteger k = newbase; k < newbase + nargs_; k++) stack[k].SetNull();
-                    R[i.a] = inst;
+                    R[pi->a] = inst;
                 }
-                continue;
+                DISPATCH();
             }
             case OT_TABLE:
             case OT_USERDATA:
@@ -881,8 +1033,8 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         THROW();
                     }
                     RELOAD();
-                    R[i.a] = std::move(ret);
-                    continue;
+                    R[pi->a] = std::move(ret);
+                    DISPATCH();
                 }
                 Raise("attempt to call '%s'", TypeName(fn));
                 THROW();
@@ -892,28 +1044,42 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 THROW();
             }
         }
-        case OP_RETURN:
-        case OP_YIELD: {
-            Value ret = ci->constructor ? R[0] : (i.a == kNoReg ? Value() : R[i.a]);
-            bool isgen = ci->generator;
+        case OP_RETURN: do_RETURN:
+            if (ci->plain && !hooked) {
+                Value ret;
+                if (pi->a != kNoReg) {
+                    if (openouters && openouters->stackidx >= ci->base) CloseOuters(ci->base);
+                    ret = std::move(R[pi->a]);
+                }
+                SQInteger target = ci->target;
+                LeaveFrame(this);
+                CI();
+                RELOAD();
+                ip = ci->ip;
+                if (target >= 0) R[target] = std::move(ret);
+                DISPATCH();
+            }
+            [[fallthrough]];
+        case OP_YIELD: do_YIELD: {
+            Value ret = ci->constructor ? R[0] : (pi->a == kNoReg ? Value() : R[pi->a]);
             SQInteger target = ci->target;
             bool root = ci->root;
-            if (isgen) {
-                RunningGenerator rg = gens.back();
-                gens.pop_back();
-                SQGenerator* g = rg.gen;
-                if (i.op == OP_YIELD) {
+            if (ci->generator._type == OT_GENERATOR) {
+                SQGenerator* g = ci->generator.Generator();
+                if (pi->op == OP_YIELD) {
                     CloseOuters(ci->base);
                     SQInteger size = ci->closure.Closure()->proto->stacksize;
-                    g->stack.resize(size);
+                    if ((SQInteger)g->stack.size() != size) g->stack.resize(size);
                     for (SQInteger k = 0; k < size; k++) g->stack[k] = std::move(stack[ci->base + k]);
                     g->traps.assign(traps.end() - ci->ntraps, traps.end());
-                    g->frame = *ci;
+                    g->frame.ip = ci->ip;
+                    g->frame.literals = ci->literals;
+                    g->frame.closure = ci->closure;
                     g->state = SQGenerator::Suspended;
                 } else {
                     g->Kill();
                 }
-            } else if (i.op == OP_YIELD) {
+            } else if (pi->op == OP_YIELD) {
                 Raise("yield outside a generator");
                 THROW();
             }
@@ -927,11 +1093,11 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             RELOAD();
             ip = ci->ip;
             if (target >= 0) R[target] = std::move(ret);
-            continue;
+            DISPATCH();
         }
-        case OP_CLOSURE: {
+        case OP_CLOSURE: do_CLOSURE: {
             SQClosure* parent = ci->closure.Closure();
-            SQFunctionProto* proto = parent->proto->functions[i.d].Proto();
+            SQFunctionProto* proto = parent->proto->functions[pi->d].Proto();
             SQClosure* c = NewClosure(this, proto);
             Value cv(c);
             SQInteger nouters = (SQInteger)proto->outervalues.size();
@@ -942,162 +1108,162 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 else
                     c->outers[k] = parent->outers[ov.src];
             }
-            for (SQInteger k = 0; k < proto->ndefaultparams; k++) c->defaults[k] = R[i.b + k];
-            R[i.a] = std::move(cv);
-            continue;
+            for (SQInteger k = 0; k < proto->ndefaultparams; k++) c->defaults[k] = R[pi->b + k];
+            R[pi->a] = std::move(cv);
+            DISPATCH();
         }
-        case OP_NEWTABLE: R[i.a] = Value(SQTable::Create(ss, i.d)); continue;
-        case OP_NEWARRAY: {
+        case OP_NEWTABLE: do_NEWTABLE: R[pi->a] = Value(SQTable::Create(ss, pi->d)); DISPATCH();
+        case OP_NEWARRAY: do_NEWARRAY: {
             SQArray* a = SQArray::Create(ss, 0);
-            a->values.reserve(i.d);
-            R[i.a] = Value(a);
-            continue;
+            a->values.reserve(pi->d);
+            R[pi->a] = Value(a);
+            DISPATCH();
         }
-        case OP_APPENDARRAY: R[i.a].Array()->values.push_back(R[i.b]); continue;
-        case OP_NEWCLASS: {
-            Value base_ = i.b == kNoReg ? Value() : R[i.b];
-            Value attrs = i.c == kNoReg ? Value() : R[i.c];
+        case OP_APPENDARRAY: do_APPENDARRAY: R[pi->a].Array()->values.push_back(R[pi->b]); DISPATCH();
+        case OP_NEWCLASS: do_NEWCLASS: {
+            Value base_ = pi->b == kNoReg ? Value() : R[pi->b];
+            Value attrs = pi->c == kNoReg ? Value() : R[pi->c];
             Value cls;
             if (!NewClass(base_, attrs, cls)) THROW();
             RELOAD();
-            R[i.a] = std::move(cls);
-            continue;
+            R[pi->a] = std::move(cls);
+            DISPATCH();
         }
-        case OP_CLONE: {
+        case OP_CLONE: do_CLONE: {
             Value tmp;
-            if (!Clone(R[i.b], tmp)) THROW();
+            if (!Clone(R[pi->b], tmp)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
-            continue;
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
         }
-        case OP_TYPEOF: {
+        case OP_TYPEOF: do_TYPEOF: {
             Value tmp;
-            if (!TypeOf(R[i.b], tmp)) THROW();
+            if (!TypeOf(R[pi->b], tmp)) THROW();
             RELOAD();
-            R[i.a] = std::move(tmp);
-            continue;
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
         }
-        case OP_INSTANCEOF: {
+        case OP_INSTANCEOF: do_INSTANCEOF: {
             bool res;
-            if (!InstanceOf(R[i.b], R[i.c], res)) THROW();
-            R[i.a].SetBool(res);
-            continue;
+            if (!InstanceOf(R[pi->b], R[pi->c], res)) THROW();
+            R[pi->a].SetBool(res);
+            DISPATCH();
         }
-        case OP_IN: R[i.a].SetBool(In(R[i.b], R[i.c])); continue;
-        case OP_INCL: {
-            Value& v = R[i.b];
-            SQInteger delta = (int8_t)(i.d & 0xFF);
-            bool postfix = (i.d & 0x100) != 0;
+        case OP_IN: do_IN: R[pi->a].SetBool(In(R[pi->b], R[pi->c])); DISPATCH();
+        case OP_INCL: do_INCL: {
+            Value& v = R[pi->b];
+            SQInteger delta = (int8_t)(pi->d & 0xFF);
+            bool postfix = (pi->d & 0x100) != 0;
             if (v._type == OT_INTEGER) {
                 SQInteger old = v.Int();
                 SQInteger nv = (SQInteger)((uint32_t)old + (uint32_t)delta);
                 v.SetInt(nv);
-                R[i.a].SetInt(postfix ? old : nv);
-                continue;
+                R[pi->a].SetInt(postfix ? old : nv);
+                DISPATCH();
             }
             Value old = v;
             Value nv;
             if (!ArithOp(OP_ADD, old, Value(delta), nv)) THROW();
             RELOAD();
-            R[i.b] = nv;
-            R[i.a] = postfix ? old : nv;
-            continue;
+            R[pi->b] = nv;
+            R[pi->a] = postfix ? old : nv;
+            DISPATCH();
         }
-        case OP_INC: {
-            SQInteger delta = (int8_t)(i.d & 0xFF);
-            bool postfix = (i.d & 0x100) != 0;
-            Value obj = R[i.b];
-            Value key = R[i.c];
+        case OP_INC: do_INC: {
+            SQInteger delta = (int8_t)(pi->d & 0xFF);
+            bool postfix = (pi->d & 0x100) != 0;
+            Value obj = R[pi->b];
+            Value key = R[pi->c];
             Value old, nv;
             if (!Get(obj, key, old, 0)) THROW();
             if (!ArithOp(OP_ADD, old, Value(delta), nv)) THROW();
             if (!Set(obj, key, nv, false)) THROW();
             RELOAD();
-            R[i.a] = postfix ? old : nv;
-            continue;
+            R[pi->a] = postfix ? old : nv;
+            DISPATCH();
         }
-        case OP_COMPARITH: {
-            int op = i.d >> 16;
-            Value obj = R[i.b];
-            Value key = R[i.c];
-            Value val = R[i.d & 0xFFFF];
+        case OP_COMPARITH: do_COMPARITH: {
+            int op = pi->d >> 16;
+            Value obj = R[pi->b];
+            Value key = R[pi->c];
+            Value val = R[pi->d & 0xFFFF];
             Value old, nv;
             if (!Get(obj, key, old, 0)) THROW();
             if (!ArithOp(op, old, val, nv)) THROW();
             if (!Set(obj, key, nv, false)) THROW();
             RELOAD();
-            R[i.a] = std::move(nv);
-            continue;
+            R[pi->a] = std::move(nv);
+            DISPATCH();
         }
-        case OP_GETBASE: {
+        case OP_GETBASE: do_GETBASE: {
             SQClass* b = ci->closure.Closure()->base;
             if (b)
-                R[i.a] = Value(b);
+                R[pi->a] = Value(b);
             else
-                R[i.a].SetNull();
-            continue;
+                R[pi->a].SetNull();
+            DISPATCH();
         }
-        case OP_FOREACH: {
-            Value container = R[i.a];
-            Value& iter = R[i.a + 1];
+        case OP_FOREACH: do_FOREACH: {
+            Value container = R[pi->a];
+            Value& iter = R[pi->a + 1];
             switch (container._type) {
             case OT_ARRAY: {
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
                 SQArray* arr = container.Array();
                 if (idx >= arr->Size()) {
-                    ip += i.d;
-                    continue;
+                    ip += pi->d;
+                    DISPATCH();
                 }
-                R[i.b].SetInt(idx);
+                R[pi->b].SetInt(idx);
                 Value v = arr->values[idx];
                 RealValue_(v);
-                R[i.c] = std::move(v);
-                R[i.a + 1].SetInt(idx + 1);
+                R[pi->c] = std::move(v);
+                R[pi->a + 1].SetInt(idx + 1);
                 ip++;  // skip POSTFOREACH
-                continue;
+                DISPATCH();
             }
             case OT_TABLE: {
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
                 Value k, v;
                 SQInteger next = container.Table()->Next(idx, k, v);
                 if (next < 0) {
-                    ip += i.d;
-                    continue;
+                    ip += pi->d;
+                    DISPATCH();
                 }
                 RealValue_(v);
-                R[i.b] = std::move(k);
-                R[i.c] = std::move(v);
-                R[i.a + 1].SetInt(next);
+                R[pi->b] = std::move(k);
+                R[pi->c] = std::move(v);
+                R[pi->a + 1].SetInt(next);
                 ip++;
-                continue;
+                DISPATCH();
             }
             case OT_CLASS: {
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
                 Value k, v;
                 SQInteger next = container.Class()->Next(idx, k, v);
                 if (next < 0) {
-                    ip += i.d;
-                    continue;
+                    ip += pi->d;
+                    DISPATCH();
                 }
                 RealValue_(v);
-                R[i.b] = std::move(k);
-                R[i.c] = std::move(v);
-                R[i.a + 1].SetInt(next);
+                R[pi->b] = std::move(k);
+                R[pi->c] = std::move(v);
+                R[pi->a + 1].SetInt(next);
                 ip++;
-                continue;
+                DISPATCH();
             }
             case OT_STRING: {
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
                 SQString* s = container.Str();
                 if (idx >= s->len) {
-                    ip += i.d;
-                    continue;
+                    ip += pi->d;
+                    DISPATCH();
                 }
-                R[i.b].SetInt(idx);
-                R[i.c].SetInt((signed char)s->data[idx]);
-                R[i.a + 1].SetInt(idx + 1);
+                R[pi->b].SetInt(idx);
+                R[pi->c].SetInt((signed char)s->data[idx]);
+                R[pi->a + 1].SetInt(idx + 1);
                 ip++;
-                continue;
+                DISPATCH();
             }
             case OT_INSTANCE:
             case OT_USERDATA: {
@@ -1115,8 +1281,8 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 }
                 RELOAD();
                 if (next._type == OT_NULL) {
-                    ip += i.d;
-                    continue;
+                    ip += pi->d;
+                    DISPATCH();
                 }
                 Value v;
                 int r = GetImpl(container, next, v, kGetNoDefaultDelegate);
@@ -1129,60 +1295,61 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     THROW();
                 }
                 RELOAD();
-                R[i.a + 1] = next;
-                R[i.b] = std::move(next);
-                R[i.c] = std::move(v);
+                R[pi->a + 1] = next;
+                R[pi->b] = std::move(next);
+                R[pi->c] = std::move(v);
                 ip++;
-                continue;
+                DISPATCH();
             }
             case OT_GENERATOR: {
                 SQGenerator* g = container.Generator();
                 if (g->state == SQGenerator::Dead) {
-                    ip += i.d;
-                    continue;
+                    ip += pi->d;
+                    DISPATCH();
                 }
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
-                R[i.b].SetInt(idx);
-                R[i.a + 1].SetInt(idx + 1);
-                if (!ResumeGenerator(this, g, i.c, false)) THROW();
-                gens.push_back(RunningGenerator{g, (SQInteger)frames.size() - 1});
+                R[pi->b].SetInt(idx);
+                R[pi->a + 1].SetInt(idx + 1);
+                if (!ResumeGenerator(this, g, pi->c, false)) THROW();
                 CI();
                 RELOAD();
                 ip = ci->ip;
-                continue;
+                DISPATCH();
             }
             default:
                 Raise("cannot iterate %s", TypeName(container));
                 THROW();
             }
         }
-        case OP_POSTFOREACH:
-            if (R[i.a]._type == OT_GENERATOR && R[i.a].Generator()->state == SQGenerator::Dead) ip += i.d;
-            continue;
-        case OP_RESUME: {
-            if (R[i.b]._type != OT_GENERATOR) {
-                Raise("trying to resume a '%s',only genenerator can be resumed", TypeName(R[i.b]));
+        case OP_POSTFOREACH: do_POSTFOREACH:
+            if (R[pi->a]._type == OT_GENERATOR && R[pi->a].Generator()->state == SQGenerator::Dead) ip += pi->d;
+            DISPATCH();
+        case OP_RESUME: do_RESUME: {
+            if (R[pi->b]._type != OT_GENERATOR) {
+                Raise("trying to resume a '%s',only genenerator can be resumed", TypeName(R[pi->b]));
                 THROW();
             }
-            Value g = R[i.b];
-            if (!ResumeGenerator(this, g.Generator(), i.a, false)) THROW();
-            gens.push_back(RunningGenerator{g.Generator(), (SQInteger)frames.size() - 1});
+            Value g = R[pi->b];
+            if (!ResumeGenerator(this, g.Generator(), pi->a, false)) THROW();
             CI();
             RELOAD();
             ip = ci->ip;
-            continue;
+            DISPATCH();
         }
-        case OP_THROW: lasterror = R[i.a]; THROW();
-        case OP_PUSHTRAP:
-            traps.push_back(SQExceptionTrap{ci->base, (SQInteger)frames.size() - 1, ip + i.d, i.a});
+        case OP_THROW: do_THROW: lasterror = R[pi->a]; THROW();
+        case OP_PUSHTRAP: do_PUSHTRAP:
+            traps.push_back(SQExceptionTrap{(SQInteger)frames.size() - 1, ip + pi->d, pi->a});
             ci->ntraps++;
-            continue;
-        case OP_POPTRAP:
-            traps.resize(traps.size() - i.d);
-            ci->ntraps -= i.d;
-            continue;
-        case OP_CLOSE: CloseOuters(ci->base + i.a); continue;
-        default: Raise("invalid instruction"); THROW();
+            DISPATCH();
+        case OP_POPTRAP: do_POPTRAP:
+            traps.resize(traps.size() - pi->d);
+            ci->ntraps -= pi->d;
+            DISPATCH();
+        case OP_CLOSE: do_CLOSE: CloseOuters(ci->base + pi->a); DISPATCH();
+        default:
+        do_NEWSLOTSTAT:
+            Raise("invalid instruction");
+            THROW();
         }
         }
 
@@ -1195,10 +1362,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         if (owntraps > 0) {
             SQExceptionTrap trap = traps.back();
             while ((SQInteger)frames.size() - 1 > trap.frameidx) {
-                if (frames.back().generator) {
-                    gens.back().gen->Kill();
-                    gens.pop_back();
-                }
+                if (frames.back().generator._type == OT_GENERATOR) frames.back().generator.Generator()->Kill();
                 LeaveFrame(this);
             }
             traps.pop_back();
@@ -1209,13 +1373,10 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             ip = trap.catchip;
             ci->ip = ip;
             R[trap.target] = error;
-            continue;
+            DISPATCH();
         }
         while ((SQInteger)frames.size() > framesbase) {
-            if (frames.back().generator && gens.size() > gensbase) {
-                gens.back().gen->Kill();
-                gens.pop_back();
-            }
+            if (frames.back().generator._type == OT_GENERATOR) frames.back().generator.Generator()->Kill();
             LeaveFrame(this);
         }
         lasterror = error;

@@ -2,15 +2,72 @@
 #pragma once
 #include "sq_state.h"
 
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 constexpr SQInteger kSuspendMarker = -666;
 constexpr SQInteger kMaxNestedCalls = 100;
 constexpr SQInteger kMaxStackSize = 1 << 22;
+constexpr size_t kMaxFrames = kMaxStackSize / 8;
 
 enum class ExecMode { Call, ResumeGenerator, WakeupThread, WakeupThrow };
+
+// The call frames of a VM. Frames live in fixed chunks that are never moved
+// or freed while the VM runs, so a reference to a frame stays valid while
+// calls push and pop others.
+class FrameStack {
+public:
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    SQCallFrame& back() { return *top_; }
+    const SQCallFrame& back() const { return *top_; }
+    SQCallFrame& operator[](size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+    const SQCallFrame& operator[](size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+    // A new frame whose fields the caller sets; only the flags are reset.
+    __attribute__((always_inline)) SQCallFrame& emplace() {
+        if (size_ & (kChunk - 1)) {
+            ++top_;  // same chunk as the previous top
+            ++size_;
+        } else {
+            NextChunk();
+        }
+        top_->ntraps = 0;
+        top_->root = false;
+        top_->constructor = false;
+        top_->plain = true;
+        return *top_;
+    }
+    SQCallFrame& push_back(SQCallFrame&& f) {
+        if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new SQCallFrame[kChunk]);
+        top_ = &(*this)[size_++];
+        *top_ = std::move(f);
+        return *top_;
+    }
+    __attribute__((always_inline)) void pop_back() {
+        top_->closure.SetNull();
+        top_->generator.SetNull();
+        size_--;
+        if (size_ & (kChunk - 1))
+            --top_;
+        else
+            top_ = size_ ? &(*this)[size_ - 1] : nullptr;
+    }
+    void clear() {
+        while (size_) pop_back();
+    }
+    void NextChunk() {
+        if ((size_ >> kShift) == chunks_.size()) chunks_.emplace_back(new SQCallFrame[kChunk]);
+        top_ = &(*this)[size_++];
+    }
+
+private:
+    static constexpr size_t kShift = 6;
+    static constexpr size_t kChunk = size_t(1) << kShift;
+    std::vector<std::unique_ptr<SQCallFrame[]>> chunks_;
+    size_t size_ = 0;
+    SQCallFrame* top_ = nullptr;
+};
 
 struct SQVM : SQCollectable {
     explicit SQVM(SQSharedState* ss);
@@ -26,7 +83,12 @@ struct SQVM : SQCollectable {
     SQInteger stackbase = 0;
     bool EnsureStack(SQInteger needed);
     void Push(const Value& v) {
-        if (top >= (SQInteger)stack.size()) GrowStack(top + 1);
+        if (top >= (SQInteger)stack.size()) {
+            Value copy(v);  // `v` may be a slot of the stack about to move
+            GrowStack(top + 1);
+            stack[top++] = std::move(copy);
+            return;
+        }
         stack[top++] = v;
     }
     void Push(Value&& v) {
@@ -42,14 +104,13 @@ struct SQVM : SQCollectable {
     void GrowStack(SQInteger needed);
 
     // ---- calls
-    std::deque<SQCallFrame> frames;
+    FrameStack frames;
     std::vector<SQExceptionTrap> traps;
     SQOuter* openouters = nullptr;
     SQInteger nestedcalls = 0;
     SQInteger nmetamethodcalls = 0;
     bool suspended = false;
     SQInteger suspendtarget = -1;
-    bool suspendroot = false;
 
     bool Call(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror);
     bool Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror,
@@ -58,36 +119,36 @@ struct SQVM : SQCollectable {
     bool CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger base, Value& result, bool& suspend);
     void CallErrorHandler(const Value& error);
     void CallDebugHook(SQInteger type, SQInteger line = 0, SQInteger forcedline = 0);
-    bool Resume(SQGenerator* gen, Value& result);
     void CloseOuters(SQInteger stackidx);
     // Everything a host call can leave half done when memory runs out.
     struct CallState {
-        size_t frames, traps, generators;
+        size_t frames, traps;
         SQInteger top, stackbase, nestedcalls, nmetamethodcalls;
     };
     CallState SaveCallState() const;
     void RestoreCallState(const CallState& s);
     SQOuter* FindOuter(SQInteger stackidx);
 
-    // ---- object operations (language semantics)
+    // ---- object operations (language semantics). Inputs are taken by value:
+    // a metamethod may grow the stack, which would leave references to stack
+    // slots dangling.
     enum GetFlags { kGetNormal = 0, kGetRootFallback = 1, kGetRaw = 2, kGetNoDefaultDelegate = 4 };
     // Result 1 found, 0 not found (no error raised), -1 error raised.
-    int GetImpl(const Value& self, const Value& key, Value& dest, int flags);
-    bool Get(const Value& self, const Value& key, Value& dest, int flags);
-    bool Set(const Value& self, const Value& key, const Value& val, bool rootfallback);
-    bool NewSlot(const Value& self, const Value& key, const Value& val, bool bstatic);
-    bool NewSlotA(const Value& self, const Value& key, const Value& val, const Value& attrs, bool bstatic,
-                  bool raw);
-    bool DeleteSlot(const Value& self, const Value& key, Value& res);
-    bool ToString(const Value& o, Value& res);
-    bool TypeOf(const Value& o, Value& res);
-    bool Clone(const Value& o, Value& res);
-    bool ObjCmp(const Value& a, const Value& b, SQInteger& res);
-    bool CmpOp(int op, const Value& a, const Value& b, bool& res);
-    bool ArithOp(int op, const Value& a, const Value& b, Value& res);
+    int GetImpl(Value self, Value key, Value& dest, int flags);
+    bool Get(Value self, Value key, Value& dest, int flags);
+    bool Set(Value self, Value key, Value val, bool rootfallback);
+    bool NewSlot(Value self, Value key, Value val, bool bstatic);
+    bool NewSlotA(Value self, Value key, Value val, Value attrs, bool bstatic, bool raw);
+    bool DeleteSlot(Value self, Value key, Value& res);
+    bool ToString(Value o, Value& res);
+    bool TypeOf(Value o, Value& res);
+    bool Clone(Value o, Value& res);
+    bool ObjCmp(Value a, Value b, SQInteger& res);
+    bool CmpOp(int op, Value a, Value b, bool& res);
+    bool ArithOp(int op, Value a, Value b, Value& res);
     bool BitwiseOp(int op, const Value& a, const Value& b, Value& res);
-    bool Negate(const Value& a, Value& res);
-    bool StringCat(const Value& a, const Value& b, Value& res);
+    bool Negate(Value a, Value& res);
+    bool StringCat(Value a, Value b, Value& res);
     bool GetDefaultDelegate(const Value& self, const Value& key, Value& dest);
     bool GetMetaMethod(const Value& obj, SQMetaMethod mm, Value& closure);
     bool CreateClassInstance(SQClass* cls, Value& inst, Value& ctor);
@@ -112,6 +173,12 @@ struct SQVM : SQCollectable {
     Value debughook;
     SQDEBUGHOOK nativedebughook = nullptr;
     bool debughookrunning = false;
+    // A debug hook is set: calls, returns and lines are reported.
+    bool Hooked() const { return hooked; }
+    bool hooked = false;
+    void UpdateHooked() {
+        hooked = nativedebughook || debughook._type == OT_CLOSURE || debughook._type == OT_NATIVECLOSURE;
+    }
     SQUserPointer foreignptr = nullptr;
     SQRELEASEHOOK releasehook = nullptr;
 

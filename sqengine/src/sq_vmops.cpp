@@ -53,8 +53,8 @@ std::string ErrorText(const Value& v) {
 }
 
 SQString* Concat(SQSharedState* ss, const char* a, SQInteger la, const char* b, SQInteger lb) {
-    std::string s;
-    s.reserve(la + lb);
+    std::string& s = ss->concatbuffer;
+    s.clear();
     s.append(a, la);
     s.append(b, lb);
     return ss->Str(s.data(), (SQInteger)s.size());
@@ -223,7 +223,7 @@ bool SQVM::GetDefaultDelegate(const Value& self, const Value& key, Value& dest) 
     return dd->Table()->Get(key, dest);
 }
 
-int SQVM::GetImpl(const Value& self, const Value& key, Value& dest, int flags) {
+int SQVM::GetImpl(Value self, Value key, Value& dest, int flags) {
     switch (self._type) {
     case OT_TABLE:
         if (key._type != OT_NULL && self.Table()->Get(key, dest)) {
@@ -304,14 +304,14 @@ int SQVM::GetImpl(const Value& self, const Value& key, Value& dest, int flags) {
     return 0;
 }
 
-bool SQVM::Get(const Value& self, const Value& key, Value& dest, int flags) {
+bool SQVM::Get(Value self, Value key, Value& dest, int flags) {
     int r = GetImpl(self, key, dest, flags);
     if (r > 0) return true;
     if (r == 0) RaiseIndexError(key);
     return false;
 }
 
-bool SQVM::Set(const Value& self, const Value& key, const Value& val, bool rootfallback) {
+bool SQVM::Set(Value self, Value key, Value val, bool rootfallback) {
     switch (self._type) {
     case OT_TABLE:
         if (key._type == OT_NULL) return true;
@@ -370,7 +370,7 @@ bool SQVM::Set(const Value& self, const Value& key, const Value& val, bool rootf
     return RaiseIndexError(key);
 }
 
-bool SQVM::NewSlot(const Value& self, const Value& key, const Value& val, bool bstatic) {
+bool SQVM::NewSlot(Value self, Value key, Value val, bool bstatic) {
     if (key._type == OT_NULL) return Raise("null cannot be used as index");
     switch (self._type) {
     case OT_TABLE: {
@@ -407,8 +407,7 @@ bool SQVM::NewSlot(const Value& self, const Value& key, const Value& val, bool b
     }
 }
 
-bool SQVM::NewSlotA(const Value& self, const Value& key, const Value& val, const Value& attrs, bool bstatic,
-                    bool raw) {
+bool SQVM::NewSlotA(Value self, Value key, Value val, Value attrs, bool bstatic, bool raw) {
     if (self._type != OT_CLASS) return Raise("new member only works with classes");
     SQClass* c = self.Class();
     if (!raw && c->metamethods[MT_NEWMEMBER]._type != OT_NULL) {
@@ -426,7 +425,7 @@ bool SQVM::NewSlotA(const Value& self, const Value& key, const Value& val, const
     return true;
 }
 
-bool SQVM::DeleteSlot(const Value& self, const Value& key, Value& res) {
+bool SQVM::DeleteSlot(Value self, Value key, Value& res) {
     switch (self._type) {
     case OT_TABLE:
     case OT_INSTANCE:
@@ -451,7 +450,7 @@ bool SQVM::DeleteSlot(const Value& self, const Value& key, Value& res) {
     }
 }
 
-bool SQVM::ToString(const Value& o, Value& res) {
+bool SQVM::ToString(Value o, Value& res) {
     switch (o._type) {
     case OT_STRING: res = o; return true;
     case OT_TABLE:
@@ -476,7 +475,7 @@ bool SQVM::ToString(const Value& o, Value& res) {
     return true;
 }
 
-bool SQVM::TypeOf(const Value& o, Value& res) {
+bool SQVM::TypeOf(Value o, Value& res) {
     if (o._type == OT_TABLE || o._type == OT_INSTANCE || o._type == OT_USERDATA) {
         Value closure;
         if (GetMetaMethod(o, MT_TYPEOF, closure)) {
@@ -488,7 +487,7 @@ bool SQVM::TypeOf(const Value& o, Value& res) {
     return true;
 }
 
-bool SQVM::Clone(const Value& o, Value& res) {
+bool SQVM::Clone(Value o, Value& res) {
     switch (o._type) {
     case OT_TABLE: {
         Value nt(o.Table()->Clone());
@@ -527,7 +526,7 @@ bool SQVM::Clone(const Value& o, Value& res) {
 
 static inline SQInteger Sign3(bool less, bool equal) { return less ? -1 : (equal ? 0 : 1); }
 
-bool SQVM::ObjCmp(const Value& a, const Value& b, SQInteger& res) {
+bool SQVM::ObjCmp(Value a, Value b, SQInteger& res) {
     if (a._type == b._type) {
         switch (a._type) {
         case OT_INTEGER:
@@ -582,7 +581,7 @@ bool SQVM::ObjCmp(const Value& a, const Value& b, SQInteger& res) {
     return RaiseCompareError(a, b);
 }
 
-bool SQVM::CmpOp(int op, const Value& a, const Value& b, bool& res) {
+bool SQVM::CmpOp(int op, Value a, Value b, bool& res) {
     SQInteger r;
     if (a._type == OT_INTEGER && b._type == OT_INTEGER) {
         SQInteger x = a.Int(), y = b.Int();
@@ -621,7 +620,38 @@ static SQMetaMethod ArithMeta(int op) {
     }
 }
 
-bool SQVM::StringCat(const Value& a, const Value& b, Value& res) {
+static void AppendInt(std::string& buf, SQInteger i) {
+    char num[16];
+    char* end = num + sizeof num;
+    char* p = end;
+    uint32_t u = i < 0 ? 0u - (uint32_t)i : (uint32_t)i;
+    do {
+        *--p = (char)('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (i < 0) *--p = '-';
+    buf.append(p, end - p);
+}
+
+// Appends the text of a string or a number; false for other kinds, whose
+// text may come from a metamethod.
+static bool AppendPlainText(std::string& buf, const Value& v) {
+    switch (v._type) {
+    case OT_STRING: buf.append(v.Str()->data, v.Str()->len); return true;
+    case OT_INTEGER: AppendInt(buf, v.Int()); return true;
+    case OT_FLOAT: buf += FormatFloat(v.Float()); return true;
+    default: return false;
+    }
+}
+
+bool SQVM::StringCat(Value a, Value b, Value& res) {
+    std::string& buf = ss->concatbuffer;
+    buf.clear();
+    if (AppendPlainText(buf, a) && AppendPlainText(buf, b)) {
+        if (!ss->CanAllocate(buf.size())) return RaiseValue(ss->outofmemory);
+        res = Value(Str(buf.data(), (SQInteger)buf.size()));
+        return true;
+    }
     Value sa, sb;
     if (!ToString(a, sa) || !ToString(b, sb)) return false;
     if (!ss->CanAllocate((size_t)sa.Str()->len + (size_t)sb.Str()->len)) return RaiseValue(ss->outofmemory);
@@ -629,7 +659,7 @@ bool SQVM::StringCat(const Value& a, const Value& b, Value& res) {
     return true;
 }
 
-bool SQVM::ArithOp(int op, const Value& a, const Value& b, Value& res) {
+bool SQVM::ArithOp(int op, Value a, Value b, Value& res) {
     if (a._type == OT_INTEGER && b._type == OT_INTEGER) {
         uint32_t x = (uint32_t)a.Int(), y = (uint32_t)b.Int();
         switch (op) {
@@ -689,7 +719,7 @@ bool SQVM::BitwiseOp(int op, const Value& a, const Value& b, Value& res) {
     return true;
 }
 
-bool SQVM::Negate(const Value& a, Value& res) {
+bool SQVM::Negate(Value a, Value& res) {
     switch (a._type) {
     case OT_INTEGER: res = Value((SQInteger)(0u - (uint32_t)a.Int())); return true;
     case OT_FLOAT: res = Value(-a.Float()); return true;

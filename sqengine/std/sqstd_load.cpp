@@ -26,7 +26,8 @@ SQInteger ReadUtf16(SQUserPointer up) {
     unsigned a = s->bytes[s->pos], b = s->bytes[s->pos + 1];
     s->pos += 2;
     unsigned c = s->bigendian ? (a << 8) | b : (b << 8) | a;
-    return (SQInteger)(c & 0xFF) == 0 && c != 0 ? (SQInteger)'?' : (SQInteger)(unsigned char)c;
+    // one character per unit; single-byte strings cannot hold larger ones
+    return c > 0xFF ? (SQInteger)'?' : (SQInteger)c;
 }
 
 SQInteger ReadBytecode(SQUserPointer up, SQUserPointer buf, SQInteger size) {

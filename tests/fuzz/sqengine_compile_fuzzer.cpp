@@ -29,7 +29,7 @@ SQInteger Read(SQUserPointer up, SQUserPointer buf, SQInteger size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HSQUIRRELVM v = sq_open(64);
-    sqfuzz::LimitMemory(256u << 20);
+    sqfuzz::LimitMemory(64u << 20);
     if (SQ_SUCCEEDED(sq_compilebuffer(v, (const char*)data, (SQInteger)size, "fuzz", SQFalse))) {
         std::string bytecode;
         if (SQ_SUCCEEDED(sq_writeclosure(v, Append, &bytecode))) {

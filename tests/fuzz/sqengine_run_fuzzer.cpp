@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sq_pop(v, 1);
     sqe_setinstructionbudget(v, 20000);
     sqe_setmaxallocation(v, 1u << 20);
-    sqfuzz::LimitMemory(256u << 20);
+    sqfuzz::LimitMemory(64u << 20);
     if (SQ_SUCCEEDED(sq_compilebuffer(v, (const char*)data, (SQInteger)size, "fuzz", SQFalse))) {
         sq_pushroottable(v);
         sq_call(v, 1, SQFalse, SQFalse);

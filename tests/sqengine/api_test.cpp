@@ -1,4 +1,5 @@
 // The C interface as an embedding host uses it.
+#include "sqstdstring.h"
 #include "squirrel.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,16 @@ TEST_F(SqApiTest, GettersRejectOtherTypes) {
     EXPECT_EQ("unexpected type bool", LastError());
 }
 
+TEST_F(SqApiTest, MetamethodsMayGrowTheStackUnderTheirOperands) {
+    // each _get runs one level deeper; the stack is reallocated on the way
+    ASSERT_EQ(SQ_OK, Run("local t = {};"
+                         "t.setdelegate({ _get = function(k) { return k > 0 ? this[k - 1] + 1 : 0; } });"
+                         "print(t[60] + \" \");"
+                         "class C { function _add(o) { return o > 0 ? this + (o - 1) : \"end\"; } }"
+                         "print(C() + 40);"));
+    EXPECT_EQ("60 end", g_output);
+}
+
 // ---------------------------------------------------------------- references and hooks
 
 SQInteger g_released = 0;
@@ -444,5 +455,116 @@ TEST_F(SqApiTest, StackInfosDescribeNativeAndScriptFrames) {
     }, 0, nullptr);
     ASSERT_EQ(SQ_OK, Run("function f() {\n  where();\n}\nf();"));
     EXPECT_EQ("where@NATIVE:-1 f@test:2 main@test:4 ", frames);
+}
+TEST_F(SqApiTest, MemberHandlesReadAndWriteFieldsAndMethods) {
+    ASSERT_EQ(SQ_OK, Run("class P { x = 1; static s = 2; function m() { return x; } } ::p <- P();"));
+    sq_pushroottable(v);
+    sq_pushstring(v, "P", -1);
+    ASSERT_EQ(SQ_OK, sq_get(v, -2));
+    HSQMEMBERHANDLE field, method;
+    sq_pushstring(v, "x", -1);
+    ASSERT_EQ(SQ_OK, sq_getmemberhandle(v, -2, &field));
+    sq_pushstring(v, "m", -1);
+    ASSERT_EQ(SQ_OK, sq_getmemberhandle(v, -2, &method));
+    EXPECT_EQ(SQFalse, field._static);
+    EXPECT_EQ(SQTrue, method._static);
+    sq_pushstring(v, "nope", -1);
+    EXPECT_EQ(SQ_ERROR, sq_getmemberhandle(v, -2, &field));
+    EXPECT_EQ("wrong index", LastError());
+    sq_pop(v, 1);
+    sq_pushstring(v, "p", -1);
+    ASSERT_EQ(SQ_OK, sq_get(v, -3));
+    sq_pushinteger(v, 42);
+    sq_pushstring(v, "x", -1);
+    sq_getmemberhandle(v, -4, &field);
+    ASSERT_EQ(SQ_OK, sq_setbyhandle(v, -2, &field));
+    ASSERT_EQ(SQ_OK, sq_getbyhandle(v, -1, &field));
+    SQInteger x;
+    sq_getinteger(v, -1, &x);
+    EXPECT_EQ(42, x);
+    ASSERT_EQ(SQ_OK, sq_getbyhandle(v, -2, &method));
+    EXPECT_EQ(OT_CLOSURE, sq_gettype(v, -1));
+    g_output.clear();
+    ASSERT_EQ(SQ_OK, Run("print(::p.m());"));
+    EXPECT_EQ("42", g_output);
+}
+
+TEST_F(SqApiTest, FreeVariablesOfScriptAndNativeClosures) {
+    ASSERT_EQ(SQ_OK, Run("local a = 5, b = \"s\"; ::f <- function() { return a + b; };"));
+    sq_pushroottable(v);
+    sq_pushstring(v, "f", -1);
+    ASSERT_EQ(SQ_OK, sq_get(v, -2));
+    SQUnsignedInteger nparams, nfree;
+    ASSERT_EQ(SQ_OK, sq_getclosureinfo(v, -1, &nparams, &nfree));
+    EXPECT_EQ(1u, nparams);
+    EXPECT_EQ(2u, nfree);
+    const SQChar* name = sq_getfreevariable(v, -1, 0);
+    ASSERT_NE(nullptr, name);
+    EXPECT_STREQ("a", name);
+    sq_pop(v, 1);
+    EXPECT_EQ(nullptr, sq_getfreevariable(v, -1, 2));
+    sq_pushinteger(v, 7);
+    ASSERT_EQ(SQ_OK, sq_setfreevariable(v, -2, 0));
+    g_output.clear();
+    ASSERT_EQ(SQ_OK, Run("print(::f());"));
+    EXPECT_EQ("7s", g_output);
+    sq_pushinteger(v, 1);
+    sq_newclosure(v, ReturnSecond, 1);
+    name = sq_getfreevariable(v, -1, 0);
+    ASSERT_NE(nullptr, name);
+    EXPECT_STREQ("@NATIVE", name);
+}
+
+TEST_F(SqApiTest, SuspendedVmIsWokenUpWithAValue) {
+    const char* src = "local x = suspend(1); print(\"got \" + x); return 5;";
+    ASSERT_EQ(SQ_OK, sq_compilebuffer(v, src, (SQInteger)strlen(src), "t", SQFalse));
+    sq_pushroottable(v);
+    ASSERT_EQ(SQ_OK, sq_call(v, 1, SQTrue, SQFalse));
+    EXPECT_EQ(SQ_VMSTATE_SUSPENDED, sq_getvmstate(v));
+    SQInteger r;
+    sq_getinteger(v, -1, &r);
+    EXPECT_EQ(1, r);
+    sq_pop(v, 1);
+    sq_pushinteger(v, 9);
+    ASSERT_EQ(SQ_OK, sq_wakeupvm(v, SQTrue, SQTrue, SQFalse, SQFalse));
+    EXPECT_EQ("got 9", g_output);
+    sq_getinteger(v, -1, &r);
+    EXPECT_EQ(5, r);
+    EXPECT_EQ(SQ_VMSTATE_IDLE, sq_getvmstate(v));
+    EXPECT_EQ(SQ_ERROR, sq_wakeupvm(v, SQFalse, SQFalse, SQFalse, SQFalse));
+    EXPECT_EQ("cannot resume a vm that is not running any code", LastError());
+}
+// Where the reference crashes or leaves garbage the engine raises an error.
+TEST_F(SqApiTest, ReferenceCrashesBecomeErrors) {
+    struct Case {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"local z = 0; return 5 % z;", "modulo by zero"},
+        {"local m = -2147483648, d = -1; return m / d;", "integer overflow"},
+        {"return array(-1);", "negative size"},
+        {"return [1].resize(-1);", "negative size"},
+        {"return newthread(print);", "parameter 1 has an invalid type 'function' ; expected: 'closure'"},
+        {"function f() { return 1 + f(); } return f();", "stack overflow"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SQ_ERROR, Run(c.source)) << c.source;
+        EXPECT_EQ(c.error, LastError()) << c.source;
+    }
+    g_output.clear();
+    ASSERT_EQ(SQ_OK, Run("local m = -2147483648, d = -1; print(m % d);"));
+    EXPECT_EQ("0", g_output);
+    const SQChar* error = nullptr;
+    EXPECT_EQ(nullptr, sqstd_rex_compile("", &error));
+    EXPECT_STREQ("letter expected", error);
+}
+
+TEST_F(SqApiTest, DeeplyNestedSourceIsACompileError) {
+    std::string source = "return " + std::string(5000, '(') + "1" + std::string(5000, ')') + ";";
+    EXPECT_EQ(SQ_ERROR, sq_compilebuffer(v, source.c_str(), (SQInteger)source.size(), "deep", SQFalse));
+    EXPECT_EQ("nesting too deep", LastError());
+    std::string blocks(5000, '{');
+    EXPECT_EQ(SQ_ERROR, sq_compilebuffer(v, blocks.c_str(), (SQInteger)blocks.size(), "deep", SQFalse));
+    EXPECT_EQ("nesting too deep", LastError());
 }
 }  // namespace

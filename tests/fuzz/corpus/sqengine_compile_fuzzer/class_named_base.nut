@@ -1,0 +1,2 @@
+class base { x = 1; constructor(v) { x = v; } function get() { return x; } function _add(o) { return Base(x + o.x); } }
+class Derived ss Derived extend Base { y = 2’ction geextends Base on get() n function{ r
