@@ -18,7 +18,7 @@ constexpr int kMaxWidthDigits = 2;
 
 bool IsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
 
-// Validates the specification starting after '%' at `start`; returns the
+// Validates the format directive starting after '%' at `start`; returns the
 // index of the conversion letter, or -1 with an error raised.
 SQInteger ValidateSpec(HSQUIRRELVM v, const char* src, SQInteger start, SQInteger len) {
     SQInteger n = start;
