@@ -955,37 +955,23 @@ private:
         return fs_->Emit(OP_JZ, 0, reg);
     }
 
-    void LogicalOrExp() {
-        LogicalAndExp();
-        if (token_ != TK_OR) return;
-        SQInteger first = fs_->PopTarget();
-        SQInteger trg = fs_->PushTarget();
-        SQInteger j = fs_->Emit(OP_OR, trg, first);
-        Lex();
-        {
-            ExpState saved = es_;
-            es_ = ExpState{};
-            LogicalOrExp();
-            Materialize();
-            es_ = saved;
-        }
-        SQInteger second = fs_->PopTarget();
-        if (trg != second) fs_->Emit(OP_MOVE, trg, second);
-        fs_->PatchJump(j, fs_->Pos());
-        es_.kind = EXPR;
-    }
+    void LogicalOrExp() { ShortCircuitExp(TK_OR, OP_OR, &Compiler::LogicalAndExp, &Compiler::LogicalOrExp); }
 
-    void LogicalAndExp() {
-        BitwiseOrExp();
-        if (token_ != TK_AND) return;
+    void LogicalAndExp() { ShortCircuitExp(TK_AND, OP_AND, &Compiler::BitwiseOrExp, &Compiler::LogicalAndExp); }
+
+    // operand [token self]: the right side is evaluated only when the left
+    // one does not decide the result already.
+    void ShortCircuitExp(SQInteger token, SQInteger op, void (Compiler::*operand)(), void (Compiler::*self)()) {
+        (this->*operand)();
+        if (token_ != token) return;
         SQInteger first = fs_->PopTarget();
         SQInteger trg = fs_->PushTarget();
-        SQInteger j = fs_->Emit(OP_AND, trg, first);
+        SQInteger j = fs_->Emit(op, trg, first);
         Lex();
         {
             ExpState saved = es_;
             es_ = ExpState{};
-            LogicalAndExp();
+            (this->*self)();
             Materialize();
             es_ = saved;
         }

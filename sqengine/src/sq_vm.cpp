@@ -1222,25 +1222,12 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 ip++;  // skip POSTFOREACH
                 DISPATCH();
             }
-            case OT_TABLE: {
-                SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
-                Value k, v;
-                SQInteger next = container.Table()->Next(idx, k, v);
-                if (next < 0) {
-                    ip += pi->d;
-                    DISPATCH();
-                }
-                RealValue_(v);
-                R[pi->b] = std::move(k);
-                R[pi->c] = std::move(v);
-                R[pi->a + 1].SetInt(next);
-                ip++;
-                DISPATCH();
-            }
+            case OT_TABLE:
             case OT_CLASS: {
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
                 Value k, v;
-                SQInteger next = container.Class()->Next(idx, k, v);
+                SQInteger next = container._type == OT_TABLE ? container.Table()->Next(idx, k, v)
+                                                             : container.Class()->Next(idx, k, v);
                 if (next < 0) {
                     ip += pi->d;
                     DISPATCH();
