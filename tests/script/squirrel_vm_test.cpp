@@ -3,8 +3,11 @@
 #include "exception.h"
 #include "fake_script_host.h"
 #include "rk_test_support.h"
+#include "squirrel_vm_scripts.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -27,6 +30,20 @@ protected:
 
     FakeScriptHost host_;
 };
+
+TEST(SquirrelVMScriptsTest, BuiltInScriptsAreTheSystemsOwn)
+{
+    EXPECT_EQ(std::strlen(kMakeCommandEntryScript), 347u);
+    EXPECT_EQ(std::strlen(kSubMenuScript), 160u);
+    EXPECT_EQ(std::strlen(kExternalProgramMenuScript), 394u);
+    for (const char* script : {kMakeCommandEntryScript, kSubMenuScript, kExternalProgramMenuScript}) {
+        const std::string text = script;
+        EXPECT_EQ(text.front(), '\n');
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_EQ(text.find('\t'), std::string::npos);
+        EXPECT_EQ(text.find(" \n"), std::string::npos);
+    }
+}
 
 TEST_F(SquirrelVMTest, DisabledMachineHasNothingInstalled)
 {
