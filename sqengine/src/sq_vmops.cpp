@@ -489,28 +489,17 @@ bool SQVM::TypeOf(Value o, Value& res) {
 
 bool SQVM::Clone(Value o, Value& res) {
     switch (o._type) {
-    case OT_TABLE: {
-        Value nt(o.Table()->Clone());
-        Value closure;
-        if (GetMetaMethod(nt, MT_CLONED, closure)) {
-            Push(nt);
-            Push(o);
-            Value r;
-            if (!CallMetaMethod(closure, 2, r)) return false;
-        }
-        res = nt;
-        return true;
-    }
+    case OT_TABLE:
     case OT_INSTANCE: {
-        Value ni(o.Instance()->Clone());
+        Value copy = o._type == OT_TABLE ? Value(o.Table()->Clone()) : Value(o.Instance()->Clone());
         Value closure;
-        if (GetMetaMethod(ni, MT_CLONED, closure)) {
-            Push(ni);
+        if (GetMetaMethod(copy, MT_CLONED, closure)) {
+            Push(copy);
             Push(o);
             Value r;
             if (!CallMetaMethod(closure, 2, r)) return false;
         }
-        res = ni;
+        res = copy;
         return true;
     }
     case OT_ARRAY: {
