@@ -230,15 +230,21 @@ Project::Structure& Developer::GetCurrentStructure()
 
 bool Developer::HasCurrentStructure()
 {
-    if (currentStructure_ == nullptr && !project_.GetStructures().empty()) {
-        currentStructure_ = project_.GetStructures().front().get();
+    if (currentStructure_ == nullptr && !project_->GetStructures().empty()) {
+        currentStructure_ = project_->GetStructures().front().get();
     }
     return currentStructure_ != nullptr;
 }
 
+void Developer::ReplaceProject(std::unique_ptr<Project> project)
+{
+    project_ = std::move(project);
+    currentStructure_ = nullptr;
+}
+
 void Developer::SetCurrentStructureIndex(size_t index)
 {
-    currentStructure_ = project_.GetStructures().at(index).get();
+    currentStructure_ = project_->GetStructures().at(index).get();
 }
 
 Settings::Compiler& Developer::GetCurrentCompiler()
@@ -248,12 +254,12 @@ Settings::Compiler& Developer::GetCurrentCompiler()
 
 std::string Developer::GetProjectFilePath() const
 {
-    return project_.GetPath();
+    return project_->GetPath();
 }
 
 std::string Developer::GetProjectFolderPath() const
 {
-    return GetDirectoryPart(project_.GetPath());
+    return GetDirectoryPart(project_->GetPath());
 }
 
 std::string Developer::GetOutputFolderPath() const
@@ -279,7 +285,7 @@ std::string Developer::GetTargetPath() const
 std::string Developer::GetQuotedFileList(const std::function<bool(const Project::File&)>& accept) const
 {
     std::string list;
-    for (const std::shared_ptr<Project::Element>& element : project_.GetFiles()) {
+    for (const std::shared_ptr<Project::Element>& element : project_->GetFiles()) {
         const auto& file = static_cast<const Project::File&>(*element);
         if (accept(file)) {
             list += (list.empty() ? "\"" : " \"") + file.GetStoredText() + "\"";
@@ -316,7 +322,7 @@ void Developer::CreateMakefile(MakeCommandSource* script)
     document.SetValue("sub_system", SubSystem(s.TargetKind));
 
     FolderMaker folders;
-    AddFiles(document, project_, s, GetProjectFolderPath(), folders);
+    AddFiles(document, *project_, s, GetProjectFolderPath(), folders);
     AddLibraries(document, s);
     AddPrecompiledHeader(document, s);
     if (script != nullptr) {

@@ -7,18 +7,24 @@
 #include "settings.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace NemvoDeveloper {
 
 class Developer {
 public:
-    explicit Developer(Settings settings = Settings()) : settings_(std::move(settings)) {}
+    explicit Developer(Settings settings = Settings())
+        : settings_(std::move(settings)), project_(std::make_unique<Project>())
+    {
+    }
 
     Settings& GetSettings() { return settings_; }
     const Settings& GetSettings() const { return settings_; }
-    Project& GetProject() { return project_; }
-    const Project& GetProject() const { return project_; }
+    Project& GetProject() { return *project_; }
+    const Project& GetProject() const { return *project_; }
+    // Takes over a project loaded elsewhere; no structure is current then.
+    void ReplaceProject(std::unique_ptr<Project> project);
 
     // Chooses the project's first structure when none is chosen yet; throws
     // InternalException when the project has none.
@@ -47,7 +53,7 @@ public:
 
 private:
     Settings settings_;
-    Project project_;
+    std::unique_ptr<Project> project_;
     Project::Structure* currentStructure_ = nullptr;
 };
 
