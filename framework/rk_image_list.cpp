@@ -121,6 +121,15 @@ RkIcon RkIcon::FromResource(int id)
     return RkIcon(icon, false);
 }
 
+RkIcon RkIcon::FromResource(int id, int size)
+{
+    HANDLE icon = ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_SHARED);
+    if (icon == nullptr) {
+        RkThrowLastError("::LoadImage", "rk_icon", __LINE__);
+    }
+    return RkIcon(static_cast<HICON>(icon), false);
+}
+
 RkIcon RkIcon::FromFile(const std::string& path, int index, bool large)
 {
     HICON icon = nullptr;

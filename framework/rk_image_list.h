@@ -44,6 +44,9 @@ public:
     static RkIcon System(LPCSTR id);
     // LoadIcon from the executable's resources ("::LoadIcon").
     static RkIcon FromResource(int id);
+    // The image of that size from the executable's resources, scaled only
+    // when the resource has none of it ("::LoadImage").
+    static RkIcon FromResource(int id, int size);
     // The large or small icon at an index of a file ("::ExtractIconEx").
     static RkIcon FromFile(const std::string& path, int index, bool large);
 

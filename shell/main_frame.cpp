@@ -1,0 +1,501 @@
+#include "main_frame.h"
+
+#include "command_ids.h"
+#include "element_arrangement.h"
+#include "exception.h"
+#include "rk_dialog.h"
+#include "rk_file_dialog.h"
+#include "rk_path.h"
+#include "rk_shell_execute.h"
+#include "rk_squirrel_virtual_machine.h"
+#include "rk_wide_text.h"
+#include "script_guard.h"
+#include "user_input_dialog.h"
+#include "window_placement.h"
+
+#include <map>
+#include <optional>
+
+namespace NemvoDeveloper {
+
+using namespace CommandId;
+
+namespace {
+
+constexpr const char* kTitle = "Nemvo Derivezez";
+constexpr int kToolBarHeight = 28;
+constexpr int kSplitterBarWidth = 4;
+constexpr int kSplitterMinimum = 24;
+constexpr int kHistoryIcon = 1025;
+// The name buffer of the open dialogs: room for many chosen files.
+constexpr int kFileNameBufferSize = 33280;
+
+// The commands that need an open project (the tree's own are among them).
+constexpr int kProjectCommands[] = {kSaveProject, kProjectSettings, kAddNewFile, kAddExistingFiles, kAddFolder,
+                                    kRemove,      kMoveDown,        kMoveUp,     kRenameFolder,     kCompile,
+                                    kMake,        kRebuild,         kClean,      kRun,              kOpenFolderWindow,
+                                    kOpenConsole, kExternalPrograms};
+
+RkWindow::WMResult Handled()
+{
+    return {RkWindow::WMResult::Handled, 0};
+}
+
+}  // namespace
+
+MainFrame::MainFrame(const SharedImages& images)
+    : images_(images),
+      windowState_(core_.GetSettings().GetFilePath()),
+      menu_(images, windowState_.ReadTestMode()),
+      toolBar_(images),
+      splitter_(kSplitterBarWidth, kSplitterMinimum, kSplitterMinimum),
+      treePanel_(true),
+      treeToolBar_(images),
+      tree_(core_.GetSettings(), images.GetImageList())
+{
+}
+
+MainFrame::~MainFrame() = default;
+
+bool MainFrame::Created()
+{
+    UpdateTitleAndIcons();
+    SetMenu(menu_.GetBar().GetHandle());
+    CreateChildren();
+    RegisterCommands();
+    RegisterNotifications();
+    OnClose([this] { return PrepareToClose() ? WMResult{WMResult::CallDefault, 0} : Handled(); });
+    return true;
+}
+
+// ---------------------------------------------------------------- layout
+
+void MainFrame::CreateChildren()
+{
+    toolBar_.Create(CreateParameter(this, kMainToolBarWindow));
+    splitter_.Create(CreateParameter(this));
+    treePanel_.Create(CreateParameter(&splitter_));
+    tab_.Create(CreateParameter(&splitter_, kTabWindow));
+    tab_.ConnectTo(splitter_);
+    splitter_.SetFirstPane(&treePanel_);
+    splitter_.SetSecondPane(&tab_);
+    splitter_.SetPosition(windowState_.ReadSplitterPosition());
+    treeToolBar_.Create(CreateParameter(&treePanel_));
+    tree_.Create(CreateParameter(&treePanel_, kTreeWindow));
+
+    OnSize([this](UINT, int width, int height) {
+        LayOut(width, height);
+        return Handled();
+    });
+    treePanel_.OnSize([this](UINT, int width, int height) {
+        treeToolBar_.MoveWindow(0, 0, width, kToolBarHeight);
+        tree_.MoveWindow(0, kToolBarHeight, width, height - kToolBarHeight);
+        return Handled();
+    });
+    for (RkWindow* child : std::initializer_list<RkWindow*>{&toolBar_, &splitter_, &treePanel_, &treeToolBar_, &tree_,
+                                                            &tab_}) {
+        child->Show();
+    }
+}
+
+void MainFrame::LayOut(int width, int height)
+{
+    toolBar_.MoveWindow(0, 0, width, kToolBarHeight);
+    splitter_.MoveWindow(1, kToolBarHeight, width - 2, height - kToolBarHeight - 1);
+}
+
+// ---------------------------------------------------------------- commands
+
+void MainFrame::OnCommand(int command, std::function<void()> handler)
+{
+    AddCommandHandler(command, [this, command, handler = std::move(handler)](int, HWND) {
+        if (IsCommandEnabled(command)) {
+            handler();
+        }
+        return Handled();
+    });
+}
+
+void MainFrame::SetCommandEnabled(int command, bool enabled)
+{
+    if (enabled) {
+        disabledCommands_.erase(command);
+    } else {
+        disabledCommands_.insert(command);
+    }
+    if (const std::optional<RkMenuItem> item = menu_.FindCommand(command)) {
+        item->SetEnabled(enabled);
+    }
+    for (RkToolBar* bar : std::initializer_list<RkToolBar*>{&toolBar_, &treeToolBar_}) {
+        const RkToolBarButton button = bar->GetButton(command);
+        enabled ? button.Enable() : button.Disable();
+    }
+}
+
+void MainFrame::SetProjectCommandsEnabled(bool enabled)
+{
+    for (const RkMenuItem& item : menu_.GetProjectItems()) {
+        item.SetEnabled(enabled);
+    }
+    for (const int command : kProjectCommands) {
+        SetCommandEnabled(command, enabled);
+    }
+    SetCommandEnabled(kKillExternalProgram, false);
+}
+
+void MainFrame::RegisterCommands()
+{
+    RegisterFileCommands();
+    RegisterProjectCommands();
+    RegisterToolCommands();
+    for (int command = kFirstTest; command <= kLastTest; ++command) {
+        OnCommand(command, [] {});
+    }
+}
+
+void MainFrame::RegisterFileCommands()
+{
+    OnCommand(kExit, [this] { RkWindow::Close(); });
+    OnCommand(kOpenProject, [this] {
+        if (!AskSaveIfModified()) {
+            return;
+        }
+        RkOpenFileDialog dialog(kFileNameBufferSize);
+        dialog.AddFilter("Nemvo Developer プロジェクトファイル(*.nmp)", {"*.nmp"});
+        dialog.AddFilter("すべてのファイル(*.*)", {"*.*"});
+        const std::string& path = core_.GetProject().GetPath();
+        dialog.SetInitialFolder(path.empty() ? GetModuleDirectory() : core_.GetProjectFolderPath());
+        if (dialog.Show(this)) {
+            OpenProject(dialog.GetFileName());
+        }
+    });
+    OnCommand(kSaveProject, [this] { SaveProject(); });
+    OnCommand(kClearHistory, [this] {
+        const int answer = RkMessageBox(MB_YESNO, "プロジェクトの履歴を消去します。よろしいですか？", "消去確認",
+                                        MB_ICONWARNING)
+                               .SetOption(MB_DEFBUTTON2)
+                               .Show(*this);
+        if (answer == IDYES) {
+            history_.clear();
+            windowState_.WriteProjectHistory(history_, core_.GetSettings().ProjectHistoryCountMax);
+            RebuildHistoryMenu();
+        }
+    });
+    AddMenuHandler(menu_.GetHistoryMenu().GetHandle(), [this](RkMenuItem item) {
+        const auto position = static_cast<size_t>(item.GetPosition());
+        if (position < history_.size() && AskSaveIfModified()) {
+            const std::string path = history_[position].second;
+            OpenProject(path);
+        }
+        return Handled();
+    });
+}
+
+void MainFrame::RegisterProjectCommands()
+{
+    OnCommand(kAddFolder, [this] {
+        tree_.AddElement(core_.GetProject().AddDirectory("名称未設定"));
+        modified_ = true;
+    });
+    OnCommand(kRemove, [this] { RemoveSelection(); });
+    AddMenuHandler(menu_.GetStructureMenu().GetHandle(), [this](RkMenuItem item) {
+        ChooseStructure(item.GetPosition());
+        return Handled();
+    });
+    AddCommandHandler(kStructureSelector, [this](int code, HWND) {
+        if (code == CBN_SELCHANGE) {
+            ChooseStructure(toolBar_.GetStructureSelector().GetSelectedIndex());
+        }
+        return Handled();
+    });
+}
+
+void MainFrame::RegisterToolCommands()
+{
+    OnCommand(kOpenFolderWindow, [this] { OpenFolder(false); });
+    OnCommand(kOpenConsole, [this] { OpenFolder(true); });
+}
+
+void MainFrame::RegisterNotifications()
+{
+    // Tooltips of both tool bars ask for their texts by command id.
+    std::vector<int> commands = TreeToolBar::Commands();
+    for (const int command : kProjectCommands) {
+        commands.push_back(command);
+    }
+    commands.insert(commands.end(), {kNewProject, kOpenProject, kKillExternalProgram});
+    for (const int command : commands) {
+        AddNotifyHandler(static_cast<UINT_PTR>(command), [command](NMHDR* header) {
+            if (header->code != TTN_GETDISPINFOW) {
+                return WMResult{WMResult::CallDefault, 0};
+            }
+            std::optional<std::string> text = MainToolBar::TooltipOf(command);
+            if (!text) {
+                text = TreeToolBar::TooltipOf(command);
+            }
+            auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+            const std::wstring wide = RkToWide(text.value_or(""));
+            lstrcpynW(info->szText, wide.c_str(), static_cast<int>(std::size(info->szText)));
+            info->lpszText = info->szText;
+            return Handled();
+        });
+    }
+}
+
+void MainFrame::ChooseStructure(int position)
+{
+    if (position < 0 || static_cast<size_t>(position) >= core_.GetProject().GetStructures().size()) {
+        return;
+    }
+    core_.SetCurrentStructureIndex(static_cast<size_t>(position));
+    menu_.GetStructureMenu().CheckRadio(position, 0, -1);
+    toolBar_.GetStructureSelector().Select(position);
+}
+
+void MainFrame::RemoveSelection()
+{
+    const ElementItem selected = tree_.GetSelectedItem();
+    if (selected.IsNull() || selected == tree_.GetRoot() || !selected.GetFirstChild().IsNull()) {
+        return;
+    }
+    Project::Element* element = selected.GetValue();
+    const int answer = RkMessageBox(MB_YESNO, element->GetDisplayName() + " をプロジェクトから削除します。よろしいですか？",
+                                    "削除確認", MB_ICONWARNING)
+                           .SetOption(MB_DEFBUTTON2)
+                           .Show(*this);
+    if (answer != IDYES) {
+        return;
+    }
+    Project& project = core_.GetProject();
+    for (Project::ElementList* list : {&project.GetDirectories(), &project.GetFiles()}) {
+        std::erase_if(*list, [element](const auto& held) { return held.get() == element; });
+    }
+    selected.Delete();
+    modified_ = true;
+}
+
+void MainFrame::OpenFolder(bool console)
+{
+    const std::string folder = core_.GetProjectFolderPath();
+    if (console) {
+        if (!RkShellExecute(this, "", "cmd.exe", "", folder, SW_SHOWNORMAL)) {
+            ShowError("コマンドプロンプトを開けませんでした。\r\n実行ファイル : cmd.exe", "コマンドプロンプトオープンエラー");
+        }
+    } else if (!RkShellExecute(this, "explore", folder, "", "", SW_SHOWNORMAL)) {
+        ShowError("フォルダを開けませんでした。\r\nフォルダ : " + folder, "フォルダオープンエラー");
+    }
+}
+
+// ---------------------------------------------------------------- project
+
+bool MainFrame::GuardProjectFile(const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const FileNotExistException& e) {
+        ShowError(e.GetMessageText(), "プロジェクトファイル存在エラー");
+    } catch (const ProjectFileFormatException& e) {
+        ShowError(e.GetMessageText(), "プロジェクトファイルフォーマットエラー");
+    } catch (const RkWindowsSystemCallException& e) {
+        ShowError("プロジェクトファイルの読み書き中にエラーが発生しました。\r\nメッセージ : " + e.GetSystemMessageText(),
+                  "システムコールエラー");
+    }
+    return false;
+}
+
+bool MainFrame::GuardScript(const std::function<bool()>& body)
+{
+    return NemvoDeveloper::GuardScript(body, [this](const std::string& text) { ShowError(text, kScriptErrorCaption); });
+}
+
+void MainFrame::OpenProject(const std::string& path)
+{
+    std::optional<LoadedProject> loaded;
+    if (GuardProjectFile([&] { loaded.emplace(LoadProjectFile(path)); })) {
+        ShowProject(std::move(*loaded));
+    }
+}
+
+void MainFrame::ShowProject(LoadedProject loaded)
+{
+    // The tree takes the new elements before the old project goes, so no
+    // item ever points at an element that no longer exists.
+    tree_.WithoutRedraw([&] { loaded.arrangement.CopyTo(tree_); });
+    core_.ReplaceProject(std::move(loaded.project));
+    modified_ = false;
+    SetProjectCommandsEnabled(true);
+    const ElementItem root = tree_.GetRoot();
+    root.Select();
+    if (!root.GetFirstChild().IsNull()) {
+        root.Expand();
+    }
+    RebuildStructureMenu();
+    RebuildSettingsScript();
+    UpdateTitleAndIcons();
+    AddToHistory();
+}
+
+void MainFrame::SaveProject()
+{
+    GuardProjectFile([this] {
+        core_.GetProject().Save(tree_);
+        modified_ = false;
+    });
+}
+
+bool MainFrame::AskSaveIfModified()
+{
+    if (!modified_) {
+        return true;
+    }
+    const int answer = RkMessageBox(MB_YESNOCANCEL, "プロジェクトは変更されています。上書き保存しますか？",
+                                    "プロジェクトの上書き保存の確認", MB_ICONWARNING)
+                           .Show(*this);
+    if (answer == IDCANCEL) {
+        return false;
+    }
+    if (answer == IDNO) {
+        return true;
+    }
+    SaveProject();
+    return !modified_;
+}
+
+void MainFrame::AddToHistory()
+{
+    const int maxCount = core_.GetSettings().ProjectHistoryCountMax;
+    const Project& project = core_.GetProject();
+    history_ = windowState_.ReadProjectHistory(maxCount);
+    std::erase_if(history_, [&](const auto& entry) { return entry.second == project.GetPath(); });
+    history_.emplace_front(project.GetName(), project.GetPath());
+    windowState_.WriteProjectHistory(history_, maxCount);
+    RebuildHistoryMenu();
+}
+
+void MainFrame::LoadHistory()
+{
+    history_ = windowState_.ReadProjectHistory(core_.GetSettings().ProjectHistoryCountMax);
+    RebuildHistoryMenu();
+}
+
+void MainFrame::RebuildHistoryMenu()
+{
+    const RkMenu& menu = menu_.GetHistoryMenu();
+    menu.DeleteAll();
+    if (history_.empty()) {
+        menu.AppendItem("(なし)", 0).SetEnabled(false);
+        return;
+    }
+    for (const auto& [name, path] : history_) {
+        menu.AppendItem(name + " : " + path, 0).SetBitmap(images_.GetBitmap(kHistoryIcon).GetHandle());
+    }
+}
+
+void MainFrame::RebuildStructureMenu()
+{
+    const RkMenu& menu = menu_.GetStructureMenu();
+    RkDropDownList& selector = toolBar_.GetStructureSelector();
+    menu.DeleteAll();
+    selector.Clear();
+    const Project::StructureList& structures = core_.GetProject().GetStructures();
+    for (const auto& structure : structures) {
+        menu.AppendItem(structure->Name, 0);
+        selector.AddText(structure->Name);
+    }
+    if (!core_.HasCurrentStructure()) {
+        return;
+    }
+    const Project::Structure* current = &core_.GetCurrentStructure();
+    for (size_t i = 0; i < structures.size(); ++i) {
+        if (structures[i].get() == current) {
+            menu.CheckRadio(static_cast<int>(i), 0, -1);
+            selector.Select(static_cast<int>(i));
+        }
+    }
+}
+
+void MainFrame::UpdateTitleAndIcons()
+{
+    const Project& project = core_.GetProject();
+    SetText(project.GetName().empty() ? std::string(kTitle) : project.GetName() + " - " + kTitle);
+    SetBigIcon(images_.GetIcon(1000).GetHandle());
+    SetSmallIcon(images_.GetSmallIcon(1001).GetHandle());
+    projectIcons_ = {};
+    if (!project.GetUseIcon()) {
+        return;
+    }
+    try {
+        const std::string path = project.GetIconFileAbsolutePath();
+        projectIcons_ = {RkIcon::FromFile(path, project.GetIconFileIndex(), true),
+                         RkIcon::FromFile(path, project.GetIconFileIndex(), false)};
+    } catch (const RkWindowsSystemCallException&) {
+        return;
+    }
+    SetBigIcon(projectIcons_.first.GetHandle());
+    SetSmallIcon(projectIcons_.second.GetHandle());
+}
+
+// ---------------------------------------------------------------- settings
+
+void MainFrame::RebuildAccelerators()
+{
+    constexpr uint8_t kCtrl = RkShortcutKey::kVirtualKey | RkShortcutKey::kCtrl;
+    std::map<RkShortcutKey, int> table = {
+        {RkShortcutKey(kCtrl, 'N'), kNewProject},  {RkShortcutKey(kCtrl, 'O'), kOpenProject},
+        {RkShortcutKey(kCtrl, 'S'), kSaveProject}, {RkShortcutKey(VK_F5), kCompile},
+        {RkShortcutKey(VK_F6), kMake},             {RkShortcutKey(VK_F7), kRebuild},
+        {RkShortcutKey(VK_F8), kClean},            {RkShortcutKey(VK_F9), kRun},
+    };
+    const Settings& settings = core_.GetSettings();
+    for (const auto& [key, command] : {std::pair{settings.CompileKey, kCompile}, std::pair{settings.BuildKey, kMake},
+                                       std::pair{settings.RebuildKey, kRebuild}, std::pair{settings.ExecuteKey, kRun}}) {
+        if (key.GetKey() != 0) {
+            table.insert_or_assign(key, command);
+        }
+    }
+    SetAccelerators(*this, table);
+}
+
+void MainFrame::RebuildSettingsScript()
+{
+    settingsScript_.reset();
+    settingsScript_ = std::make_unique<SquirrelVM>(*this, core_.HasCurrentStructure());
+    if (!settingsScript_->IsEnabled()) {
+        return;
+    }
+    GuardScript([this] {
+        const std::string& path = core_.GetSettings().ExtensionScriptPath;
+        if (!path.empty()) {
+            settingsScript_->DoFile(path, false);
+        }
+        return true;
+    });
+}
+
+std::string MainFrame::AskUserInput(const std::string& prompt)
+{
+    UserInputDialog dialog(prompt);
+    dialog.ShowDialog(this);
+    return dialog.GetText();
+}
+
+void MainFrame::ShowError(const std::string& text, const std::string& caption)
+{
+    RkMessageBox(MB_OK, text, caption, MB_ICONERROR).Show(*this);
+}
+
+// ---------------------------------------------------------------- closing
+
+bool MainFrame::PrepareToClose()
+{
+    if (!AskSaveIfModified()) {
+        return false;
+    }
+    windowState_.WritePlacement(ToPlacementRecord(GetPlacement()));
+    windowState_.WriteSplitterPosition(splitter_.GetPosition());
+    windowState_.WriteLastProject(core_.GetProject().GetPath());
+    return true;
+}
+
+}  // namespace NemvoDeveloper

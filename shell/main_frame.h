@@ -1,0 +1,126 @@
+#pragma once
+// The one top-level window. It owns the application core (settings, open
+// project, current structure), the two extension-script machines, the
+// project history, the menus, the tool bars, the project tree and the output
+// tabs. Every user command enters here.
+
+#include "developer.h"
+#include "element_arrangement.h"
+#include "main_menu.h"
+#include "main_tab.h"
+#include "main_tool_bar.h"
+#include "main_tree.h"
+#include "rk_form.h"
+#include "rk_splitter_panel.h"
+#include "script_host.h"
+#include "shared_images.h"
+#include "squirrel_vm.h"
+#include "tree_tool_bar.h"
+#include "window_state.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace NemvoDeveloper {
+
+class MainFrame : public RkForm, public ScriptHost {
+public:
+    explicit MainFrame(const SharedImages& images);
+    ~MainFrame() override;
+
+    DWORD GetStyle() const override { return WS_OVERLAPPEDWINDOW; }
+    DWORD GetExtendedStyle() const override { return 0; }
+    bool Created() override;
+
+    // ScriptHost
+    Developer& GetDeveloper() override { return core_; }
+    OutputSink& GetOutputEdit(int index) override { return tab_.GetOutputEdit(index); }
+    std::string AskUserInput(const std::string& prompt) override;
+
+    const SharedImages& GetImages() const { return images_; }
+    WindowState& GetWindowState() { return windowState_; }
+    MainMenu& GetMenu() { return menu_; }
+    MainToolBar& GetToolBar() { return toolBar_; }
+    TreeToolBar& GetTreeToolBar() { return treeToolBar_; }
+    MainTree& GetTree() { return tree_; }
+    MainTab& GetTab() { return tab_; }
+    std::mutex& GetStartLock() { return startLock_; }
+    SquirrelVM* GetSettingsScript() { return settingsScript_.get(); }
+    SquirrelVM* GetProjectScript() { return projectScript_.get(); }
+    void SetProjectScript(std::unique_ptr<SquirrelVM> script) { projectScript_ = std::move(script); }
+
+    // Loads the project and shows it; errors are shown and keep the project
+    // that was open.
+    void OpenProject(const std::string& path);
+    // The save question; true when the caller may go on.
+    bool AskSaveIfModified();
+    // Runs the action and shows a project-file error as a box; false when
+    // the action failed.
+    bool GuardProjectFile(const std::function<void()>& action);
+    // Shows a script error as a box; false when the body failed.
+    bool GuardScript(const std::function<bool()>& body);
+
+    void UpdateTitleAndIcons();
+    void RebuildStructureMenu();
+    void RebuildHistoryMenu();
+    void SetProjectCommandsEnabled(bool enabled);
+    void RebuildAccelerators();
+    void RebuildSettingsScript();
+    // Reads the project history from the settings file and shows it.
+    void LoadHistory();
+
+    bool IsModified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+
+    // A disabled command ignores its menu item, its tool bar buttons and its
+    // shortcut keys alike.
+    void SetCommandEnabled(int command, bool enabled);
+    bool IsCommandEnabled(int command) const { return !disabledCommands_.contains(command); }
+    // Registers the handler of a command; it runs only while the command is
+    // enabled.
+    void OnCommand(int command, std::function<void()> handler);
+
+    // An error box owned by this window.
+    void ShowError(const std::string& text, const std::string& caption);
+
+private:
+    void CreateChildren();
+    void LayOut(int width, int height);
+    void RegisterCommands();
+    void RegisterFileCommands();
+    void RegisterProjectCommands();
+    void RegisterToolCommands();
+    void RegisterNotifications();
+    void ChooseStructure(int position);
+    void ShowProject(LoadedProject loaded);
+    void AddToHistory();
+    void SaveProject();
+    void RemoveSelection();
+    void OpenFolder(bool console);
+    // The first steps of closing the window; false when the user keeps it.
+    bool PrepareToClose();
+
+    const SharedImages& images_;
+    Developer core_;
+    WindowState windowState_;
+    bool modified_ = false;
+    std::mutex startLock_;
+    std::unique_ptr<SquirrelVM> settingsScript_;
+    std::unique_ptr<SquirrelVM> projectScript_;
+    ProjectHistory history_;
+    MainMenu menu_;
+    MainToolBar toolBar_;
+    RkVirticalSplitterPanel splitter_;
+    RkPanel treePanel_;
+    TreeToolBar treeToolBar_;
+    MainTree tree_;
+    MainTab tab_;
+    std::set<int> disabledCommands_;
+    // The project's own window icons, large and small, while it has them.
+    std::pair<RkIcon, RkIcon> projectIcons_;
+};
+
+}  // namespace NemvoDeveloper
