@@ -36,7 +36,8 @@ std::string ProjectToOpen(MainFrame& frame, const std::string& arguments)
         RkCommandLine::Parser parser;
         const std::vector<std::string> operands = parser.Parse(arguments);
         if (!operands.empty()) {
-            path = operands.front();
+            // A relative name means the folder the program was started in.
+            path = QualifyPath(operands.front());
         }
     } catch (const RkCommandLine::Exception& e) {
         RkMessageBox(MB_OK,

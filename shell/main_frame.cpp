@@ -240,6 +240,23 @@ void MainFrame::RegisterNotifications()
             return Handled();
         });
     }
+    RegisterExternalProgramDropDown();
+}
+
+void MainFrame::RegisterExternalProgramDropDown()
+{
+    AddNotifyHandler(kMainToolBarWindow, [this](NMHDR* header) {
+        const auto* notice = reinterpret_cast<const NMTOOLBARW*>(header);
+        if (header->code != static_cast<UINT>(TBN_DROPDOWN) || notice->iItem != kExternalPrograms) {
+            return WMResult{WMResult::CallDefault, 0};
+        }
+        if (IsCommandEnabled(kExternalPrograms)) {
+            const RECT button = toolBar_.GetButton(kExternalPrograms).GetRect();
+            const POINT below = toolBar_.ClientToScreen(button.left, button.bottom);
+            RkMenu::Wrap(menu_.GetExternalProgramItem().GetSubMenu(), false).TrackPopup(*this, below.x, below.y);
+        }
+        return WMResult{WMResult::Handled, TBDDRET_DEFAULT};
+    });
 }
 
 void MainFrame::ChooseStructure(int position)

@@ -94,6 +94,7 @@ private:
     void RegisterProjectCommands();
     void RegisterToolCommands();
     void RegisterNotifications();
+    void RegisterExternalProgramDropDown();
     void ChooseStructure(int position);
     void ShowProject(LoadedProject loaded);
     void AddToHistory();

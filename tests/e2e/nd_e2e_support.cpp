@@ -1,0 +1,97 @@
+#include "nd_e2e_support.h"
+
+#include "rk_test_support.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace NdE2e {
+
+namespace {
+
+void Describe(const RkDriver::TreeItem& item, int depth, std::string& text)
+{
+    for (const RkDriver::TreeItem& child : item.children) {
+        text += std::string(static_cast<size_t>(depth) * 2, ' ') + child.label + "\n";
+        Describe(child, depth + 1, text);
+    }
+}
+
+}  // namespace
+
+Files ExampleProject(const std::string& folder)
+{
+    // The example's file names are plain ASCII.
+    const std::filesystem::path root = RkDriver::HostPath(RK_EXAMPLE_PROJECT_DIR);
+    Files files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            const std::string relative = std::filesystem::relative(entry.path(), root).make_preferred().string();
+            files.emplace_back(folder + "\\" + relative, RkTest::ReadBytes(entry.path().string()));
+        }
+    }
+    return files;
+}
+
+RkDriver::Match MainWindowMatch()
+{
+    return RkDriver::Match{.className = "RKPANEL", .textSuffix = "Nemvo Derivezez"};
+}
+
+RkDriver::SessionOptions Options(std::optional<std::string> settings, std::string arguments)
+{
+    return RkDriver::SessionOptions{
+        .program = RkDriver::HostPath(RK_E2E_PROGRAM),
+        .settings = std::move(settings),
+        .files = ExampleProject(),
+        .arguments = std::move(arguments),
+        .mainWindow = MainWindowMatch(),
+    };
+}
+
+RkDriver::TreeView Tree(const RkDriver::Window& main)
+{
+    return RkDriver::TreeView(main.Wait({.id = 3000}));
+}
+
+RkDriver::Toolbar MainToolBar(const RkDriver::Window& main)
+{
+    return RkDriver::Toolbar(main.Wait({.id = 3001}));
+}
+
+RkDriver::Window StructureSelector(const RkDriver::Window& main)
+{
+    return main.Wait({.className = "ComboBox", .id = 2015});
+}
+
+RkDriver::Window TreePane(const RkDriver::Window& main)
+{
+    return main.Wait({.id = 3000}).Parent();
+}
+
+std::string DescribeTree(const RkDriver::Window& main)
+{
+    std::string text;
+    Describe(Tree(main).Read(), 0, text);
+    return text;
+}
+
+std::string IniValue(const std::string& contents, const std::string& section, const std::string& key)
+{
+    const std::string header = "[" + section + "]";
+    size_t at = contents.find(header);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t end = contents.find("\n[", at);
+    const std::string body = contents.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const size_t line = body.find("\n" + key + "=");
+    if (line == std::string::npos) {
+        return {};
+    }
+    const size_t start = line + key.size() + 2;
+    const size_t stop = body.find_first_of("\r\n", start);
+    return body.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+}
+
+}  // namespace NdE2e

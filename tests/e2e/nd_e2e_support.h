@@ -1,0 +1,36 @@
+#pragma once
+// What the end-to-end tests of NemvoDeveloper.exe share: the example project
+// as session files, the main window, its controls and its menus.
+
+#include "rk_driver.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace NdE2e {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// The files of examples/hello, under the given folder of the session.
+Files ExampleProject(const std::string& folder = "hello");
+
+RkDriver::Match MainWindowMatch();
+
+// A session of the program with the given settings file contents (none: the
+// first start), the example project in "hello" and the arguments.
+RkDriver::SessionOptions Options(std::optional<std::string> settings, std::string arguments = {});
+
+// The main window's parts.
+RkDriver::TreeView Tree(const RkDriver::Window& main);
+RkDriver::Toolbar MainToolBar(const RkDriver::Window& main);
+RkDriver::Window StructureSelector(const RkDriver::Window& main);
+RkDriver::Window TreePane(const RkDriver::Window& main);
+
+// The labels of the tree, one line per item, indented by depth.
+std::string DescribeTree(const RkDriver::Window& main);
+
+// The settings file's value of a key, or empty.
+std::string IniValue(const std::string& contents, const std::string& section, const std::string& key);
+
+}  // namespace NdE2e
