@@ -197,15 +197,15 @@ RkMessageBox& RkMessageBox::SetOption(UINT option)
 
 int RkMessageBox::ShowWith(HWND owner) const
 {
-    const int answer =
-        ::MessageBoxW(owner, RkToWide(text_).c_str(), RkToWide(caption_).c_str(), buttons_ | icon_ | option_);
-    RkLetKeptExceptionOut();
-    return answer;
+    return ::MessageBoxW(owner, RkToWide(text_).c_str(), RkToWide(caption_).c_str(), buttons_ | icon_ | option_);
 }
 
 int RkMessageBox::Show() const
 {
-    return ShowWith(nullptr);
+    const int answer = ShowWith(nullptr);
+    // The box's loop also ran the handlers of the thread's windows.
+    RkLetKeptExceptionOut();
+    return answer;
 }
 
 int RkMessageBox::Show(RkWindow& owner) const
@@ -224,13 +224,17 @@ int RkMessageBox::ShowCentred(RkWindow& owner) const
     }
     centeringOwner = &owner;
     box = nullptr;
-    RkModalLoopScope modalLoop([] { return box != nullptr && ::EndDialog(box, IDCANCEL); });
-    const int answer = ShowWith(owner.GetHandle());
+    int answer;
+    {
+        RkModalLoopScope modalLoop([] { return box != nullptr && ::EndDialog(box, IDCANCEL); });
+        answer = ShowWith(owner.GetHandle());
+    }
     if (centeringHook != nullptr) {
         ::UnhookWindowsHookEx(centeringHook);
         centeringHook = nullptr;
     }
     centeringOwner = nullptr;
     box = nullptr;
+    RkLetKeptExceptionOut();
     return answer;
 }
