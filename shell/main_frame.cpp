@@ -8,6 +8,7 @@
 #include "rk_path.h"
 #include "rk_shell_execute.h"
 #include "rk_squirrel_virtual_machine.h"
+#include "rk_ui_thread.h"
 #include "rk_wide_text.h"
 #include "script_guard.h"
 #include "user_input_dialog.h"
@@ -64,6 +65,7 @@ bool MainFrame::Created()
     CreateChildren();
     RegisterCommands();
     RegisterNotifications();
+    WireRunners();
     OnClose([this] { return PrepareToClose() ? WMResult{WMResult::CallDefault, 0} : Handled(); });
     return true;
 }
@@ -102,6 +104,21 @@ void MainFrame::LayOut(int width, int height)
 {
     toolBar_.MoveWindow(0, 0, width, kToolBarHeight);
     splitter_.MoveWindow(1, kToolBarHeight, width - 2, height - kToolBarHeight - 1);
+}
+
+// ---------------------------------------------------------------- runners
+
+// Each runner's worker hands its output and its start errors to this thread.
+void MainFrame::WireRunners()
+{
+    for (const int index : {kCompileResult, kTargetOutput, kExternalProgramOutput}) {
+        OutputEdit& edit = tab_.GetOutputEdit(index);
+        ProcessRunner& runner = edit.GetRunner();
+        runner.SetOnOutput([&edit](const std::string& text) { RkRunOnUiThread([&] { edit.AppendText(text); }); });
+        runner.SetOnCreateError([this](const ProcessCreateException& error) {
+            RkRunOnUiThread([&] { ShowError(error.GetMessageText(), "実行ファイルの起動エラー"); });
+        });
+    }
 }
 
 // ---------------------------------------------------------------- commands

@@ -95,6 +95,7 @@ private:
     void RegisterToolCommands();
     void RegisterNotifications();
     void RegisterExternalProgramDropDown();
+    void WireRunners();
     void ChooseStructure(int position);
     void ShowProject(LoadedProject loaded);
     void AddToHistory();

@@ -3,6 +3,7 @@
 // child program and owns the runner that produces it.
 
 #include "process_runner.h"
+#include "rk_panel.h"
 #include "rk_control.h"
 #include "script_host.h"
 
