@@ -298,8 +298,28 @@ void MoveMouse(POINT screen);
 void Click(POINT screen);
 void DoubleClick(POINT screen);
 void RightClick(POINT screen);
-// Presses the left button at `from`, moves to `to` in small steps with the
-// button held, and releases it there.
+// A drag with the left button held, in steps a test can watch (and take
+// screenshots between): press at `from`, move, drop. A drag that is not
+// dropped releases the button when it ends.
+class MouseDrag {
+public:
+    explicit MouseDrag(POINT from);
+    MouseDrag(const MouseDrag&) = delete;
+    MouseDrag& operator=(const MouseDrag&) = delete;
+    ~MouseDrag();
+    // Moves in small steps with the button held.
+    void MoveTo(POINT to);
+    // Releases the button where the mouse is.
+    void Drop();
+
+private:
+    void Settle() const;
+
+    HWND source_;
+    POINT at_;
+    bool held_ = false;
+};
+// Presses the left button at `from`, moves to `to` and releases it there.
 void Drag(POINT from, POINT to);
 
 // Clicks the middle of a window.
@@ -405,8 +425,7 @@ private:
 
 // What tools/drop_target recorded for one drop.
 struct DropRecord {
-    std::string via;                    // "ole" (a drop target) or "dropfiles" (WM_DROPFILES)
-    std::vector<std::string> formats;   // the formats the data offered (OLE only)
+    std::vector<std::string> formats;   // the formats the data offered
     std::string form;                   // the file-drop block's form: "wide" or "ansi"
     std::vector<std::string> paths;     // as the block holds them, in CP932
 };

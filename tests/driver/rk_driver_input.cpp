@@ -190,38 +190,61 @@ void Click(const Window& window)
     Click(window.Center());
 }
 
-void Drag(POINT from, POINT to)
+// The window where the drag starts runs the drag loop (its thread holds the
+// mouse capture): each move is settled there and under the cursor.
+MouseDrag::MouseDrag(POINT from) : source_(::WindowFromPoint(from)), at_(from)
 {
-    // The window where the drag starts runs the drag loop (its thread holds
-    // the mouse capture): each move is settled there and under the cursor.
-    HWND source = ::WindowFromPoint(from);
-    auto settle = [source](POINT point) {
-        if (source != nullptr && ::IsWindow(source)) {
-            Internal::Settle(source);
-        }
-        SettleMouse(point);
-    };
     MoveMouse(from);
     Send({MouseInput(from, MOUSEEVENTF_LEFTDOWN)});
-    try {
-        settle(from);
-        // Past the drag distance first, then on in steps of about 8 pixels,
-        // and a last move on the spot so that the target sees where the drop is.
-        const int distance = std::max<int>({std::abs(to.x - from.x), std::abs(to.y - from.y), 1});
-        const int steps = std::max(distance / 8, 4);
-        for (int step = 1; step <= steps; ++step) {
-            const POINT point{from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps};
-            Send({MouseInput(point, 0)});
-            settle(point);
-        }
-        Send({MouseInput(to, 0)});
-        settle(to);
-    } catch (...) {
-        Send({MouseInput(to, MOUSEEVENTF_LEFTUP)});
-        throw;
+    held_ = true;
+    Settle();
+}
+
+MouseDrag::~MouseDrag()
+{
+    if (held_) {
+        ::SendInput(1, std::vector<INPUT>{MouseInput(at_, MOUSEEVENTF_LEFTUP)}.data(), sizeof(INPUT));
     }
-    Send({MouseInput(to, MOUSEEVENTF_LEFTUP)});
-    settle(to);
+}
+
+void MouseDrag::MoveTo(POINT to)
+{
+    // In steps of about 8 pixels (the first ones pass the drag distance),
+    // then once more on the spot so that the target sees where the drop is.
+    const POINT from = at_;
+    const int distance = std::max<int>({std::abs(to.x - from.x), std::abs(to.y - from.y), 1});
+    const int steps = std::max(distance / 8, 4);
+    for (int step = 1; step <= steps + 1; ++step) {
+        const int done = std::min(step, steps);
+        at_ = {from.x + (to.x - from.x) * done / steps, from.y + (to.y - from.y) * done / steps};
+        Send({MouseInput(at_, 0)});
+        Settle();
+    }
+}
+
+void MouseDrag::Drop()
+{
+    if (!held_) {
+        throw Failure("the drag has ended already");
+    }
+    held_ = false;
+    Send({MouseInput(at_, MOUSEEVENTF_LEFTUP)});
+    Settle();
+}
+
+void MouseDrag::Settle() const
+{
+    if (source_ != nullptr && ::IsWindow(source_)) {
+        Internal::Settle(source_);
+    }
+    SettleMouse(at_);
+}
+
+void Drag(POINT from, POINT to)
+{
+    MouseDrag drag(from);
+    drag.MoveTo(to);
+    drag.Drop();
 }
 
 }  // namespace RkDriver

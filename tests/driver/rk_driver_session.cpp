@@ -255,8 +255,6 @@ std::vector<DropRecord> ReadDropRecords(const std::string& logPath)
             records.emplace_back();
         } else if (records.empty()) {
             continue;
-        } else if (key == "via") {
-            records.back().via = value;
         } else if (key == "format") {
             records.back().formats.push_back(value);
         } else if (key == "form") {

@@ -1,13 +1,13 @@
 // drop_target: one window that takes files dropped onto it and writes what
 // it received to a log file, for tests that drag files out of a program.
 //
-//   drop_target.exe --log <file> [--mode ole|dropfiles] [--title <text>] [--at <x> <y>]
+//   drop_target.exe --log <file> [--title <text>] [--at <x> <y>]
 //
-// "ole" (the default) registers the window as an OLE drop target; "dropfiles"
-// only accepts WM_DROPFILES. Each drop appends, in CP932:
+// The window is an OLE drop target: Wine's drag loop reaches no other kind
+// (a window that only accepts WM_DROPFILES gets nothing from it). Each drop
+// appends, in CP932:
 //   drop
-//   via ole|dropfiles
-//   format <name>        one line per format the data offers (OLE only)
+//   format <name>        one line per format the data offers
 //   form wide|ansi       how the file-drop block holds its paths
 //   path <path>          one line per path, exactly as the block holds it
 // The window shows the last dropped path.
@@ -108,7 +108,7 @@ public:
     HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override
     {
-        std::string text = "drop\nvia ole\n" + OfferedFormats(data);
+        std::string text = "drop\n" + OfferedFormats(data);
         FORMATETC fileDrop{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
         STGMEDIUM medium{};
         if (SUCCEEDED(data->GetData(&fileDrop, &medium))) {
@@ -129,13 +129,6 @@ private:
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_DROPFILES: {
-        const auto drop = reinterpret_cast<HDROP>(wParam);
-        AppendToLog("drop\nvia dropfiles\n" + DescribeFileDrop(reinterpret_cast<HGLOBAL>(drop)));
-        ::DragFinish(drop);
-        ::InvalidateRect(window, nullptr, TRUE);
-        return 0;
-    }
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = ::BeginPaint(window, &paint);
@@ -161,15 +154,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     int count = 0;
     wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    std::wstring mode = L"ole";
     std::wstring title = L"ドロップ先";
     POINT at{CW_USEDEFAULT, CW_USEDEFAULT};
     for (int i = 1; i + 1 < count; ++i) {
         const std::wstring option = arguments[i];
         if (option == L"--log") {
             logPath = arguments[++i];
-        } else if (option == L"--mode") {
-            mode = arguments[++i];
         } else if (option == L"--title") {
             title = arguments[++i];
         } else if (option == L"--at" && i + 2 < count) {
@@ -191,13 +181,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = L"RkDropTarget";
     ::RegisterClassW(&windowClass);
-    HWND window = ::CreateWindowExW(mode == L"dropfiles" ? WS_EX_ACCEPTFILES : 0, L"RkDropTarget", title.c_str(),
-                                    WS_OVERLAPPEDWINDOW, at.x, at.y, 320, 200, nullptr, nullptr, instance, nullptr);
-    DropTarget* target = nullptr;
-    if (mode != L"dropfiles") {
-        target = new DropTarget(window);
-        ::RegisterDragDrop(window, target);
-    }
+    HWND window = ::CreateWindowExW(0, L"RkDropTarget", title.c_str(), WS_OVERLAPPEDWINDOW, at.x, at.y, 320, 200,
+                                    nullptr, nullptr, instance, nullptr);
+    auto* target = new DropTarget(window);
+    ::RegisterDragDrop(window, target);
     ::ShowWindow(window, SW_SHOWNORMAL);
 
     MSG message;
@@ -205,9 +192,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
-    if (target != nullptr) {
-        target->Release();
-    }
+    target->Release();
     ::OleUninitialize();
     return 0;
 }
