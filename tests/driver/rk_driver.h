@@ -4,21 +4,26 @@
 // a person would, with no test-only code path in the program.
 //
 //   RkDriver::Session session({
-//       .program = RK_E2E_PROGRAM,
-//       .settings = "[NemvoDeveloper]\r\nTestMode=0\r\n",
-//       .arguments = "\"hello.nmp\"",
+//       .program = RkDriver::HostPath(RK_E2E_PROGRAM),
+//       .settings = settingsText,                  // the test's own settings file
+//       .files = {{"hello\\hello.nmp", projectText}},
+//       .arguments = "hello\\hello.nmp",
 //       .mainWindow = RkDriver::Match{.className = "RKPANEL", .textSuffix = "Nemvo Derivezez"},
 //   });
 //   RkDriver::Window main = session.MainWindow();
-//   EXPECT_FALSE(RkDriver::MenuBar(main).Item({"ファイル(&F)", "プロジェクトを上書き保存する(&S)"}).enabled);
-//   RkDriver::PressKeys("F6");
-//   RkDriver::MessageDialog box = session.WaitForMessageBox("プロジェクトの上書き保存の確認");
-//   box.Press(IDNO);
+//   EXPECT_TRUE(RkDriver::MenuBar(main).Item({"ファイル(&F)", "プロジェクトを上書き保存する(&S)"}).enabled);
 //   RkDriver::TreeView tree(main.Wait({.id = 3000}));
 //   RkDriver::Drag(tree.ItemPoint({"hello", "main.c"}), tree.ItemPoint({"hello", "src"}));
-//   RkDriver::SaveScreenshot(main, "hello_after_drag");
-//   EXPECT_EQ(session.Close(), 0);
-//   EXPECT_NE(session.ReadFile("NemvoDeveloper.ini").find("SplitterPosition"), std::string::npos);
+//   RkDriver::PressKeys("Ctrl+S");
+//   RkDriver::ChooseMenu(main, {"プロジェクト(&P)", "管理ディレクトリの追加(&F)"});
+//   RkDriver::SaveScreenshot(main, "hello_new_folder");   // artifacts/hello_new_folder.png
+//   main.Close();
+//   RkDriver::MessageDialog box = session.WaitForMessageBox("プロジェクトの上書き保存の確認");
+//   box.Press(IDNO);
+//   EXPECT_EQ(session.WaitForExit(), 0u);
+//   EXPECT_EQ(session.ReadFile("hello\\hello.nmp").find("名称未設定"), std::string::npos);
+//
+// See README.md beside this file for the whole picture.
 //
 // What works under Wine and how:
 // - Windows of another process are found with EnumWindows/GetWindow and
@@ -37,7 +42,9 @@
 //   through the Wine server to the program, with the cursor, the button
 //   state and the focus as a person's input leaves them. That includes
 //   double-clicks, right-clicks, Japanese text (as Unicode key packets) and
-//   OLE drag and drop inside the program and to another program.
+//   OLE drag and drop inside the program and to another program (the drop
+//   target must be an OLE drop target: Wine's drag loop sends no
+//   WM_DROPFILES).
 // - Screenshots copy the window's rectangle from the screen once the window
 //   has painted and two captures agree; PNG files go to the build's
 //   artifacts folder.

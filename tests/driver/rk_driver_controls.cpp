@@ -90,6 +90,24 @@ RECT RemoteRect(HWND window, UINT message, WPARAM wParam, const RECT& input = {}
     return ToScreen(window, buffer.Get<RECT>());
 }
 
+// The texts of items 0 to count - 1 that the message copies into the
+// structure's text buffer (list view columns and cells, tab captions).
+template <typename Item>
+std::vector<std::string> RemoteTexts(HWND window, LRESULT count, UINT message, Item item)
+{
+    RemoteBuffer buffer(window, kBufferSize);
+    item.pszText = buffer.At<wchar_t>(kTextOffset);
+    item.cchTextMax = kTextCharacters;
+    std::vector<std::string> texts;
+    for (LRESULT i = 0; i < count; ++i) {
+        buffer.Put(item);
+        buffer.Put(L'\0', kTextOffset);
+        Send(window, message, i, buffer.Address());
+        texts.push_back(buffer.GetText(kTextOffset, kTextCharacters));
+    }
+    return texts;
+}
+
 bool PathMatches(const TreeItem& item, std::initializer_list<std::string_view> path, const TreeItem*& found)
 {
     const TreeItem* current = &item;
@@ -225,37 +243,22 @@ std::vector<std::string> ListView::ColumnCaptions() const
 {
     const auto header = reinterpret_cast<HWND>(Send(window_.Handle(), LVM_GETHEADER, 0, 0));
     const LRESULT count = header == nullptr ? 0 : Send(header, HDM_GETITEMCOUNT, 0, 0);
-    RemoteBuffer buffer(window_.Handle(), kBufferSize);
-    std::vector<std::string> captions;
-    for (LRESULT i = 0; i < count; ++i) {
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT;
-        column.pszText = buffer.At<wchar_t>(kTextOffset);
-        column.cchTextMax = kTextCharacters;
-        buffer.Put(column);
-        buffer.Put(L'\0', kTextOffset);
-        Send(window_.Handle(), LVM_GETCOLUMNW, i, buffer.Address());
-        captions.push_back(buffer.GetText(kTextOffset, kTextCharacters));
-    }
-    return captions;
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT;
+    return RemoteTexts(window_.Handle(), count, LVM_GETCOLUMNW, column);
 }
 
 std::vector<std::vector<std::string>> ListView::Rows() const
 {
-    const size_t columns = std::max<size_t>(ColumnCaptions().size(), 1);
+    const int columns = std::max<int>(static_cast<int>(ColumnCaptions().size()), 1);
     const LRESULT count = Send(window_.Handle(), LVM_GETITEMCOUNT, 0, 0);
-    RemoteBuffer buffer(window_.Handle(), kBufferSize);
-    std::vector<std::vector<std::string>> rows;
-    for (LRESULT row = 0; row < count; ++row) {
-        std::vector<std::string>& cells = rows.emplace_back();
-        for (size_t column = 0; column < columns; ++column) {
-            LVITEMW item{};
-            item.iSubItem = static_cast<int>(column);
-            item.pszText = buffer.At<wchar_t>(kTextOffset);
-            item.cchTextMax = kTextCharacters;
-            buffer.Put(item);
-            const LRESULT length = Send(window_.Handle(), LVM_GETITEMTEXTW, row, buffer.Address());
-            cells.push_back(length <= 0 ? std::string() : buffer.GetText(kTextOffset, kTextCharacters));
+    std::vector<std::vector<std::string>> rows(static_cast<size_t>(count));
+    for (int column = 0; column < columns; ++column) {
+        LVITEMW cell{};
+        cell.iSubItem = column;
+        const std::vector<std::string> cells = RemoteTexts(window_.Handle(), count, LVM_GETITEMTEXTW, cell);
+        for (size_t row = 0; row < rows.size(); ++row) {
+            rows[row].push_back(cells[row]);
         }
     }
     return rows;
@@ -283,19 +286,9 @@ RECT ListView::RowRect(int row) const
 std::vector<std::string> TabControl::Captions() const
 {
     const LRESULT count = Send(window_.Handle(), TCM_GETITEMCOUNT, 0, 0);
-    RemoteBuffer buffer(window_.Handle(), kBufferSize);
-    std::vector<std::string> captions;
-    for (LRESULT i = 0; i < count; ++i) {
-        TCITEMW item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = buffer.At<wchar_t>(kTextOffset);
-        item.cchTextMax = kTextCharacters;
-        buffer.Put(item);
-        buffer.Put(L'\0', kTextOffset);
-        Send(window_.Handle(), TCM_GETITEMW, i, buffer.Address());
-        captions.push_back(buffer.GetText(kTextOffset, kTextCharacters));
-    }
-    return captions;
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    return RemoteTexts(window_.Handle(), count, TCM_GETITEMW, item);
 }
 
 int TabControl::Selected() const
