@@ -86,7 +86,9 @@ void WaitUntil(const std::function<bool()>& condition, std::string_view what, in
 
 // ------------------------------------------------------------------ windows
 
-// Which windows a search takes. Empty fields take any window.
+// Which windows a search takes. Empty fields take any window. The texts are
+// the ones the window system keeps for the window (captions, labels, button
+// texts); an edit's contents are read with Window::Text.
 struct Match {
     std::string className{};             // compared without case
     std::optional<std::string> text{};   // the whole window text

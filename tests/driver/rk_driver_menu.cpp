@@ -7,7 +7,9 @@
 #include "rk_wide_text.h"
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
+#include <type_traits>
 
 namespace RkDriver {
 
@@ -26,41 +28,42 @@ HOOKPROC ProbeHook()
     return hook;
 }
 
+struct HandleCloser {
+    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+struct ViewUnmapper {
+    void operator()(const void* view) const { ::UnmapViewOfFile(view); }
+};
+struct Unhooker {
+    void operator()(HHOOK hook) const { ::UnhookWindowsHookEx(hook); }
+};
+
 std::string AskProbe(const Window& window, RkDriverProbe::Query query)
 {
     static uint32_t queries = 0;
     const uint64_t parameter = (static_cast<uint64_t>(::GetCurrentProcessId()) << 32) | ++queries;
-    HANDLE mapping = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                          RkDriverProbe::kMappingSize, RkDriverProbe::MappingName(parameter).c_str());
-    if (mapping == nullptr) {
+    const std::unique_ptr<void, HandleCloser> mapping(::CreateFileMappingW(
+        INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, RkDriverProbe::kMappingSize,
+        RkDriverProbe::MappingName(parameter).c_str()));
+    const std::unique_ptr<const RkDriverProbe::Reply, ViewUnmapper> reply(
+        mapping ? static_cast<const RkDriverProbe::Reply*>(::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0))
+                : nullptr);
+    if (!reply) {
         throw Failure("cannot make the probe's shared memory");
     }
-    auto* reply = static_cast<const RkDriverProbe::Reply*>(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-    HOOKPROC hookProc = ProbeHook();
+    const HOOKPROC hookProc = ProbeHook();
     HMODULE module = nullptr;
     ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                          reinterpret_cast<LPCWSTR>(hookProc), &module);
-    HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, hookProc, module, window.ThreadId());
-    std::string text;
-    bool answered = false;
-    if (hook != nullptr && reply != nullptr) {
-        DWORD_PTR ignored = 0;
-        ::SendMessageTimeoutW(window.Handle(), ::RegisterWindowMessageW(RkDriverProbe::kMessageName), query,
-                              static_cast<LPARAM>(parameter), SMTO_NORMAL, kTimeout, &ignored);
-        answered = reply->answered != 0;
-        text.assign(reply->text, reply->length);
-    }
-    if (hook != nullptr) {
-        ::UnhookWindowsHookEx(hook);
-    }
-    if (reply != nullptr) {
-        ::UnmapViewOfFile(reply);
-    }
-    ::CloseHandle(mapping);
-    if (!answered) {
+    const std::unique_ptr<std::remove_pointer_t<HHOOK>, Unhooker> hook(
+        ::SetWindowsHookExW(WH_CALLWNDPROC, hookProc, module, window.ThreadId()));
+    DWORD_PTR ignored = 0;
+    if (!hook || !::SendMessageTimeoutW(window.Handle(), ::RegisterWindowMessageW(RkDriverProbe::kMessageName), query,
+                                        static_cast<LPARAM>(parameter), SMTO_NORMAL, kTimeout, &ignored) ||
+        reply->answered == 0) {
         throw Failure("the probe did not answer for " + Describe(window.Handle()));
     }
-    return text;
+    return std::string(reply->text, reply->length);
 }
 
 std::vector<std::string> Fields(const std::string& line)
