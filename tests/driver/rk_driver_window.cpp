@@ -41,10 +41,16 @@ std::string Describe(HWND window)
     return "window \"" + w.ClassName() + "\" id " + std::to_string(w.Id()) + " \"" + TextWithoutMessages(window) + "\"";
 }
 
+// A window that goes away meanwhile (a dialog that the input closed) has
+// nothing left to settle.
 void Settle(HWND window)
 {
-    Send(window, WM_NULL, 0, 0);
-    Send(window, WM_NULL, 0, 0);
+    for (int round = 0; round < 2; ++round) {
+        DWORD_PTR result = 0;
+        if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kTimeout, &result) && ::IsWindow(window)) {
+            throw Failure("no answer to message 0 from " + Describe(window));
+        }
+    }
 }
 
 }  // namespace Internal

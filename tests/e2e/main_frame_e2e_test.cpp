@@ -115,13 +115,14 @@ TEST(MainFrame, TheSaveQuestionAnsweredCancelNoAndYes)
     AddFolder(main);
 
     // Cancel keeps the window, and nothing is written to the settings.
+    const std::string settings = session.ReadFile("NemvoDeveloper.ini");
     main.Close();
     MessageDialog question = session.WaitForMessageBox("プロジェクトの上書き保存の確認");
     EXPECT_EQ(question.Message(), "プロジェクトは変更されています。上書き保存しますか？");
     question.Press(IDCANCEL);
     WaitUntil([&] { return !question.GetWindow().Exists(); }, "the question to close");
     EXPECT_TRUE(session.IsRunning());
-    EXPECT_EQ(session.ReadFile("NemvoDeveloper.ini"), kSettings);
+    EXPECT_EQ(session.ReadFile("NemvoDeveloper.ini"), settings);
 
     // No ends the program and loses the change.
     main.Close();
