@@ -149,9 +149,16 @@ std::string Session::SettingsPath() const
     return ChangeExtension(ProgramPath(), "ini");
 }
 
+// The program replaces its files in one step; a read that meets the moment
+// of the replacement tries again.
 std::string Session::ReadFile(std::string_view relative) const
 {
-    return RkTest::ReadBytes(PathOf(relative));
+    const std::string path = PathOf(relative);
+    std::optional<std::string> contents;
+    if (!WaitFor([&] { return (contents = RkOs::ReadFile(path)).has_value(); }, 2000)) {
+        throw Failure("cannot read " + path);
+    }
+    return *contents;
 }
 
 bool Session::FileExists(std::string_view relative) const

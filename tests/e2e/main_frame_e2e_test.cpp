@@ -75,6 +75,12 @@ TEST(MainFrame, OpensTheFirstProjectNamedOnTheCommandLine)
     EXPECT_TRUE(MainToolBar(main).Button(2017).Enabled());
     EXPECT_FALSE(MainToolBar(main).Button(2025).Enabled());
     SaveScreenshot(main, "main_window_with_project");
+    const RECT normal = main.Rect();
+    ::SetWindowPos(main.Handle(), nullptr, normal.left, normal.top, 420, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    WaitUntil([&] { return main.Rect().right - main.Rect().left == 420; }, "the small window");
+    SaveScreenshot(main, "main_window_small");
+    ::SetWindowPos(main.Handle(), nullptr, normal.left, normal.top, normal.right - normal.left,
+                   normal.bottom - normal.top, SWP_NOZORDER | SWP_NOACTIVATE);
 
     // The other structure, chosen in the selector, moves the menu's check.
     StructureSelector(main).Select("Release");
