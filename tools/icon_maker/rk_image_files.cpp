@@ -9,6 +9,7 @@ constexpr std::uint32_t kIconDirectorySize = 6;
 constexpr std::uint32_t kIconEntrySize = 16;
 constexpr size_t kMaxStoredBlock = 65535;
 
+// Up to four bytes.
 void PutLittle(std::string& out, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i) {
@@ -42,7 +43,7 @@ std::string IconBitmap(const Image& image)
     PutLittle(bitmap, 32, 2);                                            // bits per pixel
     PutLittle(bitmap, 0, 4);                                             // no compression
     PutLittle(bitmap, pixels * 4 + MaskRowBytes(image) * static_cast<std::uint32_t>(image.height), 4);
-    PutLittle(bitmap, 0, 16);  // resolution and palette
+    bitmap.append(16, '\0');  // resolution and palette
     for (int y = image.height - 1; y >= 0; --y) {
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
