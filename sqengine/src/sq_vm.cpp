@@ -220,6 +220,13 @@ static inline void RealValue_(Value& v) {
     if (v._type == OT_WEAKREF) v = Value(v.WeakRef()->obj);
 }
 
+// While a generator is suspended it does not keep its `this` alive: on
+// resumption `this` is null when nothing else held it.
+static void HoldThisWeakly(SQGenerator* g) {
+    Value& self = g->stack[0];
+    if (self.IsRefCounted() && self._type != OT_WEAKREF) self = Value(self.Ref()->GetWeakRef(self._type));
+}
+
 SQClosure* sqe::NewClosure(SQVM* vm, SQFunctionProto* proto) {
     SQWeakRef* root = vm->roottable._type == OT_TABLE ? vm->roottable.Table()->GetWeakRef(OT_TABLE) : nullptr;
     return SQClosure::Create(vm->ss, proto, root);
@@ -297,6 +304,7 @@ static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger targe
         Value gv(g);
         g->stack.resize(proto->stacksize);
         for (SQInteger i = 0; i < proto->stacksize; i++) g->stack[i] = std::move(v->stack[newbase + i]);
+        HoldThisWeakly(g);
         g->frame = std::move(f);
         *generatorout = gv;
         return StartResult::Done;
@@ -328,6 +336,7 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     SQInteger size = (SQInteger)g->stack.size();
     if (!v->EnsureStack(newbase + size)) return false;
     for (SQInteger i = 0; i < size; i++) v->stack[newbase + i] = std::move(g->stack[i]);
+    RealValue_(v->stack[newbase]);
     SQInteger frameidx = (SQInteger)v->frames.size();
     for (auto& t : g->traps) {
         SQExceptionTrap nt = t;
@@ -1071,6 +1080,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     SQInteger size = ci->closure.Closure()->proto->stacksize;
                     if ((SQInteger)g->stack.size() != size) g->stack.resize(size);
                     for (SQInteger k = 0; k < size; k++) g->stack[k] = std::move(stack[ci->base + k]);
+                    HoldThisWeakly(g);
                     g->traps.assign(traps.end() - ci->ntraps, traps.end());
                     g->frame.ip = ci->ip;
                     g->frame.literals = ci->literals;
