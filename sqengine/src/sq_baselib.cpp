@@ -452,12 +452,17 @@ bool SortCompare(HSQUIRRELVM v, const Value& cmp, const Value& a, const Value& b
         }
         return v->ObjCmp(a, b, res);
     }
-    v->Push(cmp);
-    v->Push(v->roottable);
-    v->Push(a);
-    v->Push(b);
+    // the arguments go straight into the stack: sorting calls this often
+    SQInteger base = v->top;
+    if (!v->EnsureStack(base + 3)) return false;
+    v->stack[base] = v->roottable;
+    v->stack[base + 1] = a;
+    v->stack[base + 2] = b;
+    v->top = base + 3;
     Value r;
-    if (!CallPushed(v, 3, r)) {
+    bool ok = v->Call(cmp, 3, base, r, false);
+    v->Pop(3);
+    if (!ok) {
         if (v->lasterror._type != OT_STRING) v->Raise("compare func failed");
         return false;
     }

@@ -778,6 +778,12 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
 #undef COMPARE_OP
 #undef ORDER
         case OP_CMP3: do_CMP3: {
+            const Value& x = R[pi->b];
+            const Value& y = R[pi->c];
+            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
+                R[pi->a].SetInt(x.Int() < y.Int() ? -1 : (x.Int() == y.Int() ? 0 : 1));
+                DISPATCH();
+            }
             SQInteger r;
             if (!ObjCmp(R[pi->b], R[pi->c], r)) THROW();
             RELOAD();
@@ -889,9 +895,17 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     DISPATCH();
                 }
             } else if (R[pi->b]._type == OT_NATIVECLOSURE && ss->instructionbudget < 0) {
+                SQNativeClosure* nc = R[pi->b].NativeClosure();
+                if (nc->floatfunction && pi->d == 2 && (R[pi->c + 1]._type & SQOBJECT_NUMERIC) && !hooked) {
+                    // nothing the function does could be seen in a frame
+                    SQFloat f = (SQFloat)nc->floatfunction((double)R[pi->c + 1].ToFloat());
+                    R[pi->c].SetNull();
+                    R[pi->a].SetFloat(f);
+                    DISPATCH();
+                }
                 Value ret;
                 bool suspend;
-                if (!CallNative(R[pi->b].NativeClosure(), pi->d, ci->base + pi->c, ret, suspend)) {
+                if (!CallNative(nc, pi->d, ci->base + pi->c, ret, suspend)) {
                     RELOAD();
                     THROW();
                 }
