@@ -494,6 +494,19 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         DISPATCH();
                     }
                 }
+            } else if (obj._type == OT_CLASS) {
+                // as in base.method(): a member of the class itself
+                SQClass* cls = obj.Class();
+                SQTable::Node* n = cls->members->FindStr(key.Str());
+                if (n) {
+                    SQInteger m = n->val.Int();
+                    const Value& v = (m & kMemberField) ? cls->defaultvalues[m & kMemberIndexMask].val
+                                                        : cls->methods[m & kMemberIndexMask].val;
+                    if (v._type != OT_WEAKREF) {
+                        R[pi->a] = v;
+                        DISPATCH();
+                    }
+                }
             }
             SAVE_IP();
             Value tmp;
