@@ -4,6 +4,10 @@
  * functions, runs the script file named on its command line and then calls
  * the script's function "describe" with arguments of each basic type. */
 #include <stdarg.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "squirrel.h"
 #include "sqstdaux.h"
@@ -99,6 +103,11 @@ int main(int argc, char **argv) {
         scprintf(_SC("usage: embedding_host SCRIPT\n"));
         return 2;
     }
+#ifdef _WIN32
+    /* the expected output has bare line feeds */
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     v = sq_open(1024);
     sq_setprintfunc(v, print_func, error_func);
     if (register_libraries(v)) {
