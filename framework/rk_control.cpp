@@ -85,7 +85,18 @@ int RkComboBox::Select(int index) const
 
 int RkComboBox::SelectExactText(std::string_view text) const
 {
-    const LRESULT found = SendMessage(CB_FINDSTRINGEXACT, 0, TextParam(RkToWide(text)));
+    // The control's exact search ignores case: its finds are only candidates,
+    // taken in its order until one matches byte for byte. The search wraps
+    // around, so meeting the first find again means there is none.
+    const std::wstring wide = RkToWide(text);
+    const LRESULT first = SendMessage(CB_FINDSTRINGEXACT, 0, TextParam(wide));
+    LRESULT found = first;
+    while (found != CB_ERR && GetText(static_cast<int>(found)) != text) {
+        found = SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(found), TextParam(wide));
+        if (found == first) {
+            found = CB_ERR;
+        }
+    }
     return Select(static_cast<int>(found));
 }
 

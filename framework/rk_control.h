@@ -82,7 +82,8 @@ public:
     int GetSelectedIndex() const;
     std::string GetSelectedText() const;
     int Select(int index) const;
-    // The item whose text is exactly this one; none when there is no such item.
+    // The item whose text is exactly these bytes (case counts); none when
+    // there is no such item.
     int SelectExactText(std::string_view text) const;
 };
 using RkDropDownList = RkWindowWithStyle<RkComboBox, CBS_DROPDOWNLIST>;

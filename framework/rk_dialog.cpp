@@ -1,7 +1,8 @@
 #include "rk_dialog.h"
 
-#include "rk_font.h"
+#include "rk_dispatch.h"
 #include "rk_system_call.h"
+#include "rk_ui_thread.h"
 #include "rk_wide_text.h"
 
 #include <typeinfo>
@@ -24,30 +25,6 @@ INT_PTR CALLBACK ModelessDialogProcedure(HWND handle, UINT message, WPARAM wpara
 }
 
 }  // namespace
-
-INT_PTR RkRunDialogProcedure(RkWindow* objectOnInit, bool modal, HWND handle, UINT message, WPARAM wparam,
-                             LPARAM lparam)
-{
-    if (objectOnInit != nullptr) {
-        objectOnInit->SetBorrowedHandle(handle);
-        ::SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(RkDefaultFont().GetHandle()), TRUE);
-        objectOnInit->Attach(handle);
-        if (!objectOnInit->CreatedInternal()) {
-            objectOnInit->Detach();
-            if (modal) {
-                ::EndDialog(handle, 0);
-            } else {
-                ::DestroyWindow(handle);
-            }
-            return FALSE;
-        }
-    }
-    RkWindow* object = RkWindow::FromHandle(handle);
-    if (object == nullptr) {
-        return FALSE;
-    }
-    return RkWindow::DispatchToChain(object, message, wparam, lparam).kind == RkWindow::WMResult::Handled;
-}
 
 // ---------------------------------------------------------------- RkDialog
 
@@ -105,13 +82,18 @@ bool RkDialog::CreatedInternal()
 int RkDialog::ShowDialog(RkWindow* parent)
 {
     PrepareToShow(parent);
-    const INT_PTR result =
-        ::DialogBoxIndirectParamW(GetInstance(), GetTemplate(), parent != nullptr ? parent->GetHandle() : nullptr,
-                                  ModalDialogProcedure, reinterpret_cast<LPARAM>(this));
+    INT_PTR result;
+    {
+        RkModalLoopScope modalLoop([this] { return GetHandle() != nullptr && ::EndDialog(GetHandle(), 0); });
+        result = ::DialogBoxIndirectParamW(GetInstance(), GetTemplate(),
+                                           parent != nullptr ? parent->GetHandle() : nullptr, ModalDialogProcedure,
+                                           reinterpret_cast<LPARAM>(this));
+    }
+    Detach();
+    RkLetKeptExceptionOut();
     if (result == -1) {
         RK_THROW_LAST_ERROR("::DialogBoxIndirectParam");
     }
-    Detach();
     return static_cast<int>(result);
 }
 
@@ -131,6 +113,14 @@ int RkDialogModeless::ShowDialog(RkWindow* parent)
     HWND handle =
         ::CreateDialogIndirectParamW(GetInstance(), GetTemplate(), parent != nullptr ? parent->GetHandle() : nullptr,
                                      ModelessDialogProcedure, reinterpret_cast<LPARAM>(this));
+    if (RkHasKeptException()) {
+        // A handler that threw while the dialog was made leaves no dialog.
+        if (handle != nullptr) {
+            ::DestroyWindow(handle);
+        }
+        Detach();
+        RkLetKeptExceptionOut();
+    }
     if (handle == nullptr && !WasRefused()) {
         RK_THROW_LAST_ERROR("::CreateDialogIndirectParam");
     }
@@ -149,6 +139,7 @@ void RkDialogModeless::EndDialog(int result)
     }
     Detach();
     SetResult(result);
+    RkLetKeptExceptionOut();
 }
 
 // ---------------------------------------------------------------- RkMessageBox
@@ -158,6 +149,7 @@ namespace {
 // The box being shown by this thread and the window to centre it on.
 thread_local HHOOK centeringHook = nullptr;
 thread_local RkWindow* centeringOwner = nullptr;
+thread_local HWND box = nullptr;
 thread_local WNDPROC boxProcedure = nullptr;
 
 LRESULT CALLBACK CenteringProcedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
@@ -166,8 +158,13 @@ LRESULT CALLBACK CenteringProcedure(HWND handle, UINT message, WPARAM wparam, LP
     const LRESULT answer = ::CallWindowProcW(original, handle, message, wparam, lparam);
     if (message == WM_INITDIALOG) {
         ::SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        RkExtraordinarilyWindow box(handle, centeringOwner);
-        box.CenterOnParent();
+        RkGuardCallback(0, [handle] {
+            RkExtraordinarilyWindow centred(handle, centeringOwner);
+            centred.CenterOnParent();
+            return 0;
+        });
+        // The owner's handlers may have thrown before the box existed.
+        RkEndModalLoopIfExceptionKept();
     }
     return answer;
 }
@@ -178,6 +175,7 @@ LRESULT CALLBACK CenteringHook(int code, WPARAM wparam, LPARAM lparam)
     if (code >= 0 && call->message == WM_NCCREATE && centeringHook != nullptr) {
         ::UnhookWindowsHookEx(centeringHook);
         centeringHook = nullptr;
+        box = call->hwnd;
         boxProcedure = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrW(call->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CenteringProcedure)));
     }
@@ -204,21 +202,39 @@ int RkMessageBox::ShowWith(HWND owner) const
 
 int RkMessageBox::Show() const
 {
-    return ShowWith(nullptr);
+    const int answer = ShowWith(nullptr);
+    // The box's loop also ran the handlers of the thread's windows.
+    RkLetKeptExceptionOut();
+    return answer;
 }
 
 int RkMessageBox::Show(RkWindow& owner) const
+{
+    // The owner and the centring belong to the owner's thread.
+    int answer = 0;
+    RkRunOnUiThread([&] { answer = ShowCentred(owner); });
+    return answer;
+}
+
+int RkMessageBox::ShowCentred(RkWindow& owner) const
 {
     centeringHook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, CenteringHook, nullptr, ::GetCurrentThreadId());
     if (centeringHook == nullptr) {
         RK_THROW_LAST_ERROR("::SetWindowsHookEx");
     }
     centeringOwner = &owner;
-    const int answer = ShowWith(owner.GetHandle());
+    box = nullptr;
+    int answer;
+    {
+        RkModalLoopScope modalLoop([] { return box != nullptr && ::EndDialog(box, IDCANCEL); });
+        answer = ShowWith(owner.GetHandle());
+    }
     if (centeringHook != nullptr) {
         ::UnhookWindowsHookEx(centeringHook);
         centeringHook = nullptr;
     }
     centeringOwner = nullptr;
+    box = nullptr;
+    RkLetKeptExceptionOut();
     return answer;
 }

@@ -48,12 +48,6 @@ public:
     void EndDialog(int result) override;
 };
 
-// RkRunDialogProcedure (declared in rk_window.h), shared by dialogs and
-// property-sheet pages: on WM_INITDIALOG the given object receives the
-// handle and builds its contents; a refusal ends a modal dialog at once and
-// destroys any other. Every message then goes along the object's parent
-// chain; the answer is TRUE when a handler took it.
-
 class RkMessageBox {
 public:
     RkMessageBox(UINT buttons, std::string text, std::string caption, UINT icon);
@@ -61,10 +55,12 @@ public:
 
     // Returns the id of the button pressed.
     int Show() const;
-    // Centred on the owner.
+    // Centred on the owner, on the owner's (the user-interface) thread,
+    // also when called from a worker thread.
     int Show(RkWindow& owner) const;
 
 private:
+    int ShowCentred(RkWindow& owner) const;
     int ShowWith(HWND owner) const;
 
     UINT buttons_;

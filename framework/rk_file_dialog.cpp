@@ -1,5 +1,6 @@
 #include "rk_file_dialog.h"
 
+#include "rk_dispatch.h"
 #include "rk_wide_text.h"
 
 #include <commdlg.h>
@@ -112,7 +113,10 @@ DWORD RkFileDialog::GetFlags() const
 bool RkFileDialog::Show(const RkWindow* owner)
 {
     Record record(*this, owner != nullptr ? owner->GetHandle() : nullptr);
-    if (!Run(record.Get())) {
+    const bool confirmed = Run(record.Get());
+    // The dialog's loop also ran the owner's handlers.
+    RkLetKeptExceptionOut();
+    if (!confirmed) {
         return false;
     }
     chosenPaths_ = record.ChosenPaths();

@@ -1,5 +1,6 @@
 #include "rk_folder_browser_dialog.h"
 
+#include "rk_dispatch.h"
 #include "rk_path.h"
 #include "rk_system_call.h"
 #include "rk_wide_text.h"
@@ -54,6 +55,8 @@ bool RkFolderBrowserDialog::Show(const RkWindow* owner)
     info.lParam = reinterpret_cast<LPARAM>(folder.c_str());
     const std::unique_ptr<ITEMIDLIST, decltype(&::CoTaskMemFree)> chosen(::SHBrowseForFolderW(&info),
                                                                           &::CoTaskMemFree);
+    // The dialog's loop also ran the owner's handlers.
+    RkLetKeptExceptionOut();
     if (!chosen) {
         return false;
     }
@@ -72,7 +75,9 @@ bool RkIconPickerDialog::Show(const RkWindow* owner)
     wchar_t path[kPathLength] = {};
     std::copy_n(absolute.begin(), std::min(absolute.size(), kPathLength - 1), path);
     int index = index_;
-    if (pick(HandleOf(owner), path, kPathLength, &index) != 1) {
+    const int picked = pick(HandleOf(owner), path, kPathLength, &index);
+    RkLetKeptExceptionOut();
+    if (picked != 1) {
         return false;
     }
     path_ = RkFromWide(path);

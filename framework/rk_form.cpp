@@ -1,5 +1,6 @@
 #include "rk_form.h"
 
+#include "rk_dispatch.h"
 #include "rk_system_call.h"
 
 #include <memory>
@@ -68,7 +69,9 @@ bool RkForm::CreatedInternal()
 
 void RkForm::SetMenu(HMENU menu)
 {
-    if (!::SetMenu(GetHandle(), menu)) {
+    const BOOL set = ::SetMenu(GetHandle(), menu);
+    RkLetKeptExceptionOut();
+    if (!set) {
         RK_THROW_LAST_ERROR("::SetMenu");
     }
 }
@@ -90,15 +93,15 @@ int MessageLoop()
             return static_cast<int>(message.wParam);
         }
         const AcceleratorSlot& accelerators = Accelerators();
-        if (accelerators.table &&
-            ::TranslateAcceleratorW(accelerators.owner->GetHandle(), accelerators.table.get(), &message)) {
-            continue;
+        const bool translated =
+            accelerators.table &&
+            ::TranslateAcceleratorW(accelerators.owner->GetHandle(), accelerators.table.get(), &message);
+        if (!translated && !(FormMap().count(message.hwnd) != 0 && ::IsDialogMessageW(message.hwnd, &message))) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
         }
-        if (FormMap().count(message.hwnd) != 0 && ::IsDialogMessageW(message.hwnd, &message)) {
-            continue;
-        }
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+        // Each of the three may have run handlers.
+        RkLetKeptExceptionOut();
     }
 }
 

@@ -2,7 +2,7 @@
 // Top-level windows with the message loop and keyboard accelerators.
 
 #include "rk_shortcut_key.h"
-#include "rk_window.h"
+#include "rk_panel.h"
 
 #include <map>
 

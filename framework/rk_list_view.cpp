@@ -1,5 +1,6 @@
 #include "rk_list_view.h"
 
+#include "rk_dispatch.h"
 #include "rk_system_call.h"
 #include "rk_wide_text.h"
 
@@ -321,9 +322,15 @@ void RkListView::SetExtendedStyle(DWORD style, bool on) const
 
 namespace {
 
+// After a comparison has thrown the order no longer matters: the sort's
+// caller receives the exception.
 int CALLBACK CompareThroughFunction(LPARAM first, LPARAM second, LPARAM function)
 {
-    return (*reinterpret_cast<const std::function<int(LPARAM, LPARAM)>*>(function))(first, second);
+    return RkGuardCallback(0, [&] {
+        return RkHasKeptException()
+                   ? 0
+                   : (*reinterpret_cast<const std::function<int(LPARAM, LPARAM)>*>(function))(first, second);
+    });
 }
 
 }  // namespace

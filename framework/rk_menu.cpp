@@ -1,5 +1,6 @@
 #include "rk_menu.h"
 
+#include "rk_dispatch.h"
 #include "rk_system_call.h"
 #include "rk_wide_text.h"
 #include "rk_window.h"
@@ -294,8 +295,11 @@ void RkMenu::SetStyle(DWORD style, bool on) const
 
 void RkMenu::TrackPopup(const RkWindow& owner, int x, int y) const
 {
-    if (!::TrackPopupMenuEx(GetHandle(), TPM_LEFTBUTTON, x, y, owner.GetHandle(), nullptr) &&
-        ::GetLastError() != 0) {
+    const BOOL tracked = ::TrackPopupMenuEx(GetHandle(), TPM_LEFTBUTTON, x, y, owner.GetHandle(), nullptr);
+    const DWORD error = ::GetLastError();
+    // The menu's loop sends the owner its messages (WM_INITMENUPOPUP, ...).
+    RkLetKeptExceptionOut();
+    if (!tracked && error != 0) {
         RK_THROW_LAST_ERROR("::TrackPopupMenuEx");
     }
 }

@@ -1,5 +1,6 @@
 #include "rk_property_sheet.h"
 
+#include "rk_dispatch.h"
 #include "rk_exception.h"
 #include "rk_system_call.h"
 #include "rk_wide_text.h"
@@ -38,6 +39,13 @@ void CallIfSet(const std::function<void()>& function)
     if (function) {
         function();
     }
+}
+
+// Destroying a sheet from inside would free its state under the platform's
+// feet: it ends as if cancelled, at its next message.
+bool EndSheet(HWND sheet)
+{
+    return ::PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
 }
 
 }  // namespace
@@ -117,9 +125,12 @@ UINT CALLBACK RkPropertySheet::Page::Callback(HWND, UINT message, PROPSHEETPAGEW
     Page* page = reinterpret_cast<Page*>(description->lParam);
     switch (message) {
     case PSPCB_CREATE:
-        return page->AgreesToBeCreated() ? TRUE : FALSE;
+        return RkGuardCallback<UINT>(FALSE, [page]() -> UINT { return page->AgreesToBeCreated() ? TRUE : FALSE; });
     case PSPCB_RELEASE:
-        CallIfSet(page->onRelease_);
+        RkGuardCallback(0, [page] {
+            CallIfSet(page->onRelease_);
+            return 0;
+        });
         page->Detach();
         return 0;
     default:
@@ -204,9 +215,11 @@ int RkPropertySheet::ShowModal(RkWindow* parent)
     INT_PTR answer;
     {
         ShowingSheet showing(this);
+        RkModalLoopScope modalLoop([this] { return GetHandle() != nullptr && EndSheet(GetHandle()); });
         answer = ::PropertySheetW(&header);
     }
     Detach();
+    RkLetKeptExceptionOut();
     if (answer == -1) {
         RK_THROW_LAST_ERROR("::PropertySheet");
     }
@@ -218,19 +231,25 @@ int CALLBACK RkPropertySheet::Callback(HWND handle, UINT message, LPARAM)
     if (message != PSCB_INITIALIZED) {
         return 0;
     }
-    auto found = ShowingSheets().find(::GetCurrentThreadId());
-    if (found == ShowingSheets().end()) {
-        throw RkInternalException(kRkModule, __LINE__);
-    }
-    RkPropertySheet* sheet = found->second;
-    sheet->Attach(handle);
-    // No "?" button in the caption.
-    sheet->SetLong(GWL_EXSTYLE, sheet->GetLong(GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CONTEXTHELP));
-    if (!sheet->CreatedInternal()) {
-        sheet->Detach();
-        // Destroying the sheet while it initialises would free its state under
-        // the platform's feet: it ends as if cancelled, at its first message.
-        ::PostMessageW(handle, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-    }
-    return 0;
+    return RkGuardCallback(0, [handle] {
+        auto found = ShowingSheets().find(::GetCurrentThreadId());
+        if (found == ShowingSheets().end()) {
+            EndSheet(handle);
+            throw RkInternalException(kRkModule, __LINE__);
+        }
+        RkPropertySheet* sheet = found->second;
+        sheet->Attach(handle);
+        if (RkHasKeptException()) {
+            // A page threw before the sheet's window was known.
+            RkEndModalLoopIfExceptionKept();
+            return 0;
+        }
+        // No "?" button in the caption.
+        sheet->SetLong(GWL_EXSTYLE, sheet->GetLong(GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CONTEXTHELP));
+        if (!sheet->CreatedInternal()) {
+            sheet->Detach();
+            EndSheet(handle);
+        }
+        return 0;
+    });
 }

@@ -3,7 +3,7 @@
 // only an inverted bar follows the mouse; the panes are laid out once, when
 // the button is released (or on the next WM_SIZE).
 
-#include "rk_window.h"
+#include "rk_panel.h"
 
 class RkSplitterPanel : public RkPanel {
 public:

@@ -2,6 +2,7 @@
 // The tab control that owns one panel per page and shows the selected one.
 
 #include "rk_control.h"
+#include "rk_panel.h"
 
 #include <memory>
 #include <vector>

@@ -1,50 +1,23 @@
 #include "rk_window.h"
 
 #include "rk_device_context.h"
+#include "rk_dispatch.h"
 #include "rk_font.h"
 #include "rk_system_call.h"
 #include "rk_wide_text.h"
-
-#include <commctrl.h>
-#include <objbase.h>
 
 namespace {
 
 constexpr const char* kRkModule = "rk_window";
 
-std::unordered_map<HWND, RkWindow*>& WindowMap()
+// Whether windows of the class run the framework's window procedure from
+// their first message on.
+bool HasFrameworkProcedure(HINSTANCE instance, const std::wstring& className)
 {
-    static std::unordered_map<HWND, RkWindow*> map;
-    return map;
-}
-
-void RegisterPanelClass()
-{
-    static const bool registered = [] {
-        WNDCLASSW windowClass{};
-        windowClass.style = CS_HREDRAW | CS_VREDRAW;
-        windowClass.lpfnWndProc = RkWindowProcedure;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = L"RKPANEL";
-        if (::RegisterClassW(&windowClass) == 0) {
-            RK_THROW_LAST_ERROR("::RegisterClass");
-        }
-        return true;
-    }();
-    (void)registered;
-}
-
-// The low and high 16 bits of a message parameter as signed coordinates.
-int SignedLow(LPARAM value)
-{
-    return static_cast<short>(LOWORD(value));
-}
-
-int SignedHigh(LPARAM value)
-{
-    return static_cast<short>(HIWORD(value));
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    return ::GetClassInfoExW(instance, className.c_str(), &windowClass) &&
+           windowClass.lpfnWndProc == &RkWindowProcedure;
 }
 
 }  // namespace
@@ -104,35 +77,12 @@ HINSTANCE RkWindow::CreateParameter::GetInstance() const
     return ::GetModuleHandleW(nullptr);
 }
 
-// ---------------------------------------------------------------- creation and dispatch
+// ---------------------------------------------------------------- creation
 
 RkWindow::~RkWindow()
 {
+    RestoreOwnProcedure();
     Detach();
-}
-
-void RkWindow::Attach(HWND handle)
-{
-    handle_ = handle;
-    WindowMap()[handle] = this;
-}
-
-void RkWindow::Detach()
-{
-    if (handle_ == nullptr) {
-        return;
-    }
-    auto found = WindowMap().find(handle_);
-    if (found != WindowMap().end() && found->second == this) {
-        WindowMap().erase(found);
-    }
-    handle_ = nullptr;
-}
-
-RkWindow* RkWindow::FromHandle(HWND handle)
-{
-    auto found = WindowMap().find(handle);
-    return found == WindowMap().end() ? nullptr : found->second;
 }
 
 void RkWindow::Create(const CreateParameter& parameter)
@@ -149,11 +99,18 @@ void RkWindow::Create(const CreateParameter& parameter)
         style |= WS_CHILD;
     }
     const std::wstring className = RkToWide(GetClassName());
+    LPVOID creationData = HasFrameworkProcedure(instance_, className) ? this : parameter.GetParam();
     HWND handle = ::CreateWindowExW(GetExtendedStyle(), className.c_str(), nullptr, style, CW_USEDEFAULT,
                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                     parent_ != nullptr ? parent_->GetHandle() : nullptr,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), instance_, parameter.GetParam());
-    if (handle == nullptr) {
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), instance_, creationData);
+    if (handle == nullptr || RkHasKeptException()) {
+        // A handler that threw during creation leaves no half-made window.
+        if (handle != nullptr) {
+            ::DestroyWindow(handle);
+        }
+        Detach();
+        RkLetKeptExceptionOut();
         RK_THROW_LAST_ERROR("::CreateWindowEx");
     }
     ::SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(RkDefaultFont().GetHandle()), TRUE);
@@ -161,79 +118,17 @@ void RkWindow::Create(const CreateParameter& parameter)
     if (!CreatedInternal()) {
         Detach();
         ::DestroyWindow(handle);
+        RkLetKeptExceptionOut();
     }
-}
-
-void RkWindow::AddMessageHandler(UINT message, Handler handler, bool chain)
-{
-    auto found = handlers_.find(message);
-    if (found == handlers_.end() || !chain) {
-        handlers_[message] = std::move(handler);
-        return;
-    }
-    found->second = [newer = std::move(handler), older = std::move(found->second)](WPARAM wparam, LPARAM lparam) {
-        const WMResult result = newer(wparam, lparam);
-        return result.kind == WMResult::CallDefault ? older(wparam, lparam) : result;
-    };
-}
-
-void RkWindow::Subclass()
-{
-    savedProcedure_ = reinterpret_cast<WNDPROC>(
-        RK_CALL_WITH_LAST_ERROR_RULE("::GetWindowLong", ::GetWindowLongPtrW(handle_, GWLP_WNDPROC)));
-    RK_CALL_WITH_LAST_ERROR_RULE(
-        "::SetWindowLong",
-        ::SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RkWindowProcedure)));
-    if (FromHandle(handle_) == nullptr) {
-        Attach(handle_);
-    }
-}
-
-RkWindow::WMResult RkWindow::Dispatch(UINT message, WPARAM wparam, LPARAM lparam)
-{
-    auto found = handlers_.find(message);
-    if (found != handlers_.end()) {
-        const WMResult result = found->second(wparam, lparam);
-        if (result.kind != WMResult::CallDefault) {
-            return result;
-        }
-    }
-    if (savedProcedure_ != nullptr) {
-        return {WMResult::Handled, ::CallWindowProcW(savedProcedure_, handle_, message, wparam, lparam)};
-    }
-    return {WMResult::CallDefault, 0};
-}
-
-RkWindow::WMResult RkWindow::DispatchToChain(RkWindow* window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    while (window != nullptr) {
-        const WMResult result = window->Dispatch(message, wparam, lparam);
-        if (result.kind != WMResult::PassToParent) {
-            return result;
-        }
-        window = window->GetParent();
-    }
-    return {WMResult::CallDefault, 0};
-}
-
-LRESULT CALLBACK RkWindowProcedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    RkWindow* window = RkWindow::FromHandle(handle);
-    if (window == nullptr) {
-        return ::DefWindowProcW(handle, message, wparam, lparam);
-    }
-    const RkWindow::WMResult result = RkWindow::DispatchToChain(window, message, wparam, lparam);
-    if (result.kind == RkWindow::WMResult::Handled) {
-        return result.value;
-    }
-    return ::DefWindowProcW(handle, message, wparam, lparam);
 }
 
 // ---------------------------------------------------------------- window operations
 
 LRESULT RkWindow::SendMessage(UINT message, WPARAM wparam, LPARAM lparam) const
 {
-    return ::SendMessageW(handle_, message, wparam, lparam);
+    const LRESULT answer = ::SendMessageW(handle_, message, wparam, lparam);
+    RkLetKeptExceptionOut();
+    return answer;
 }
 
 void RkWindow::PostMessage(UINT message, WPARAM wparam, LPARAM lparam) const
@@ -345,7 +240,9 @@ void RkWindow::SetRectangle(int left, int top, int right, int bottom)
 
 void RkWindow::MoveWindow(int x, int y, int width, int height, bool repaint)
 {
-    if (!::MoveWindow(handle_, x, y, width, height, repaint)) {
+    const BOOL moved = ::MoveWindow(handle_, x, y, width, height, repaint);
+    RkLetKeptExceptionOut();
+    if (!moved) {
         RK_THROW_LAST_ERROR("::MoveWindow");
     }
 }
@@ -390,7 +287,9 @@ WINDOWPLACEMENT RkWindow::GetPlacement() const
 void RkWindow::SetPlacement(WINDOWPLACEMENT placement)
 {
     placement.length = sizeof(placement);
-    if (!::SetWindowPlacement(handle_, &placement)) {
+    const BOOL placed = ::SetWindowPlacement(handle_, &placement);
+    RkLetKeptExceptionOut();
+    if (!placed) {
         RK_THROW_LAST_ERROR("::SetWindowPlacement");
     }
 }
@@ -446,6 +345,7 @@ void RkWindow::Restore() const
 void RkWindow::ShowWindow(int command) const
 {
     ::ShowWindow(handle_, command);
+    RkLetKeptExceptionOut();
 }
 
 bool RkWindow::IsMinimized() const
@@ -471,26 +371,32 @@ bool RkWindow::IsEnabled() const
 void RkWindow::SetEnabled(bool enabled) const
 {
     ::EnableWindow(handle_, enabled);
+    RkLetKeptExceptionOut();
 }
 
 void RkWindow::SetActive() const
 {
     ::SetActiveWindow(handle_);
+    RkLetKeptExceptionOut();
 }
 
 void RkWindow::SetFocus() const
 {
     ::SetFocus(handle_);
+    RkLetKeptExceptionOut();
 }
 
 void RkWindow::SetForeground() const
 {
     ::SetForegroundWindow(handle_);
+    RkLetKeptExceptionOut();
 }
 
 void RkWindow::SetInsertAfter(HWND after)
 {
-    if (!::SetWindowPos(handle_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE)) {
+    const BOOL placed = ::SetWindowPos(handle_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RkLetKeptExceptionOut();
+    if (!placed) {
         RK_THROW_LAST_ERROR("::SetWindowPos");
     }
 }
@@ -527,7 +433,10 @@ LONG_PTR RkWindow::GetLong(int index) const
 
 LONG_PTR RkWindow::SetLong(int index, LONG_PTR value)
 {
-    return RK_CALL_WITH_LAST_ERROR_RULE("::SetWindowLong", ::SetWindowLongPtrW(handle_, index, value));
+    const LONG_PTR previous =
+        RK_CALL_WITH_LAST_ERROR_RULE("::SetWindowLong", ::SetWindowLongPtrW(handle_, index, value));
+    RkLetKeptExceptionOut();
+    return previous;
 }
 
 void RkWindow::SetStyle(DWORD style)
@@ -535,7 +444,9 @@ void RkWindow::SetStyle(DWORD style)
     SetLong(GWL_STYLE, static_cast<LONG_PTR>(style));
     Show();
     const UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    if (!::SetWindowPos(handle_, nullptr, 0, 0, 0, 0, flags)) {
+    const BOOL placed = ::SetWindowPos(handle_, nullptr, 0, 0, 0, 0, flags);
+    RkLetKeptExceptionOut();
+    if (!placed) {
         RK_THROW_LAST_ERROR("::SetWindowPos");
     }
 }
@@ -558,6 +469,7 @@ void RkWindow::SetSmallIcon(HICON icon) const
 void RkWindow::SetCapture() const
 {
     ::SetCapture(handle_);
+    RkLetKeptExceptionOut();
 }
 
 bool RkWindow::IsCapturing() const
@@ -567,14 +479,18 @@ bool RkWindow::IsCapturing() const
 
 void RkWindow::ReleaseCapture() const
 {
-    if (!::ReleaseCapture()) {
+    const BOOL released = ::ReleaseCapture();
+    RkLetKeptExceptionOut();
+    if (!released) {
         RK_THROW_LAST_ERROR("::ReleaseCapture");
     }
 }
 
 void RkWindow::Update() const
 {
-    if (!::UpdateWindow(handle_)) {
+    const BOOL updated = ::UpdateWindow(handle_);
+    RkLetKeptExceptionOut();
+    if (!updated) {
         RK_THROW_LAST_ERROR("::UpdateWindow");
     }
 }
@@ -626,7 +542,9 @@ size_t RkWindow::GetTextLength() const
 
 void RkWindow::SetText(std::string_view text)
 {
-    if (!::SetWindowTextW(handle_, RkToWide(text).c_str())) {
+    const BOOL set = ::SetWindowTextW(handle_, RkToWide(text).c_str());
+    RkLetKeptExceptionOut();
+    if (!set) {
         RK_THROW_LAST_ERROR("::SetWindowText");
     }
 }
@@ -661,196 +579,4 @@ RkExtraordinarilyWindow& RkDesktop()
 {
     static RkExtraordinarilyWindow desktop(::GetDesktopWindow());
     return desktop;
-}
-
-// ---------------------------------------------------------------- RkPanel
-
-RkPanel::RkPanel(bool forwardUnhandled) : forwardUnhandled_(forwardUnhandled)
-{
-    RegisterPanelClass();
-}
-
-void RkPanel::AddCommandHandler(int id, CommandHandler handler)
-{
-    commandHandlers_[id].push_back(std::move(handler));
-}
-
-void RkPanel::ClearCommandHandlers(int id)
-{
-    commandHandlers_[id].clear();
-}
-
-void RkPanel::AddNotifyHandler(UINT_PTR id, NotifyHandler handler)
-{
-    notifyHandlers_[id].push_back(std::move(handler));
-}
-
-void RkPanel::ClearNotifyHandlers(UINT_PTR id)
-{
-    notifyHandlers_[id].clear();
-}
-
-void RkPanel::AddMenuHandler(HMENU menu, MenuHandler handler)
-{
-    menuHandlers_[menu].push_back(std::move(handler));
-}
-
-void RkPanel::ClearMenuHandlers(HMENU menu)
-{
-    menuHandlers_[menu].clear();
-}
-
-void RkPanel::RemoveMenuHandlers(HMENU menu)
-{
-    menuHandlers_.erase(menu);
-}
-
-bool RkPanel::CreatedInternal()
-{
-    AddMessageHandler(WM_COMMAND, [this](WPARAM wparam, LPARAM lparam) { return DispatchCommand(wparam, lparam); });
-    AddMessageHandler(WM_NOTIFY, [this](WPARAM wparam, LPARAM lparam) { return DispatchNotify(wparam, lparam); });
-    AddMessageHandler(WM_MENUCOMMAND,
-                      [this](WPARAM wparam, LPARAM lparam) { return DispatchMenuCommand(wparam, lparam); });
-    return true;
-}
-
-RkWindow::WMResult RkPanel::Unhandled() const
-{
-    return forwardUnhandled_ ? WMResult{WMResult::PassToParent, 0} : WMResult{WMResult::Handled, 0};
-}
-
-RkWindow::WMResult RkPanel::DispatchCommand(WPARAM wparam, LPARAM lparam)
-{
-    auto found = commandHandlers_.find(LOWORD(wparam));
-    if (found != commandHandlers_.end()) {
-        // A handler may register or clear handlers of its own id: walk a copy.
-        const std::vector<CommandHandler> handlers = found->second;
-        for (const CommandHandler& handler : handlers) {
-            const WMResult result = handler(HIWORD(wparam), reinterpret_cast<HWND>(lparam));
-            if (result.kind == WMResult::Handled) {
-                return result;
-            }
-        }
-    }
-    return Unhandled();
-}
-
-RkWindow::WMResult RkPanel::DispatchNotify(WPARAM wparam, LPARAM lparam)
-{
-    auto found = notifyHandlers_.find(wparam);
-    if (found != notifyHandlers_.end()) {
-        const std::vector<NotifyHandler> handlers = found->second;
-        for (const NotifyHandler& handler : handlers) {
-            const WMResult result = handler(reinterpret_cast<NMHDR*>(lparam));
-            if (result.kind == WMResult::Handled) {
-                return result;
-            }
-        }
-    }
-    return Unhandled();
-}
-
-RkWindow::WMResult RkPanel::DispatchMenuCommand(WPARAM wparam, LPARAM lparam)
-{
-    HMENU menu = reinterpret_cast<HMENU>(lparam);
-    const int position = static_cast<int>(wparam);
-    auto found = menuHandlers_.find(menu);
-    if (found == menuHandlers_.end()) {
-        const UINT id = ::GetMenuItemID(menu, position);
-        return Dispatch(WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    }
-    const std::vector<MenuHandler> handlers = found->second;
-    for (const MenuHandler& handler : handlers) {
-        if (handler(RkMenuItem(menu, position)).kind == WMResult::Handled) {
-            break;
-        }
-    }
-    return {WMResult::Handled, 0};
-}
-
-void RkPanel::OnSize(SizeHandler handler, bool chain)
-{
-    AddMessageHandler(
-        WM_SIZE,
-        [handler = std::move(handler)](WPARAM wparam, LPARAM lparam) {
-            return handler(static_cast<UINT>(wparam), LOWORD(lparam), HIWORD(lparam));
-        },
-        chain);
-}
-
-void RkPanel::OnSizing(SizingHandler handler, bool chain)
-{
-    AddMessageHandler(
-        WM_SIZING,
-        [handler = std::move(handler)](WPARAM wparam, LPARAM lparam) {
-            return handler(static_cast<int>(wparam), *reinterpret_cast<RECT*>(lparam));
-        },
-        chain);
-}
-
-void RkPanel::OnPaint(SimpleHandler handler, bool chain)
-{
-    AddMessageHandler(WM_PAINT, [handler = std::move(handler)](WPARAM, LPARAM) { return handler(); }, chain);
-}
-
-void RkPanel::OnClose(SimpleHandler handler, bool chain)
-{
-    AddMessageHandler(WM_CLOSE, [handler = std::move(handler)](WPARAM, LPARAM) { return handler(); }, chain);
-}
-
-void RkPanel::OnDestroy(SimpleHandler handler, bool chain)
-{
-    AddMessageHandler(WM_DESTROY, [handler = std::move(handler)](WPARAM, LPARAM) { return handler(); }, chain);
-}
-
-void RkPanel::OnMouseMove(MouseMoveHandler handler, bool chain)
-{
-    AddMessageHandler(
-        WM_MOUSEMOVE,
-        [handler = std::move(handler)](WPARAM wparam, LPARAM lparam) {
-            return handler(wparam, SignedLow(lparam), SignedHigh(lparam));
-        },
-        chain);
-}
-
-void RkPanel::OnDropFiles(DropFilesHandler handler, bool chain)
-{
-    AddMessageHandler(
-        WM_DROPFILES,
-        [handler = std::move(handler)](WPARAM wparam, LPARAM) { return handler(reinterpret_cast<HDROP>(wparam)); },
-        chain);
-}
-
-RkPanel::SizingHandler RkPanel::FixedHeightSizing()
-{
-    return [this](int edge, RECT& rect) {
-        const RECT current = GetRect();
-        if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) {
-            rect.top = current.top;
-        } else if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT) {
-            rect.bottom = current.bottom;
-        }
-        return WMResult{WMResult::Handled, 0};
-    };
-}
-
-RkPanel::SizingHandler RkPanel::FixedWidthSizing()
-{
-    return [this](int edge, RECT& rect) {
-        const RECT current = GetRect();
-        if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) {
-            rect.left = current.left;
-        } else if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT) {
-            rect.right = current.right;
-        }
-        return WMResult{WMResult::Handled, 0};
-    };
-}
-
-// ---------------------------------------------------------------- start-up
-
-void InitializeFramework()
-{
-    ::InitCommonControls();
-    ::CoInitialize(nullptr);
 }

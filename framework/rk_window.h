@@ -2,16 +2,14 @@
 // The window object: one RkWindow per platform window, with a table of
 // message handlers. Platform messages reach the handlers through the window
 // map (handle -> object); a handler may answer, ask for default processing or
-// pass the message on to its parent object. RkPanel adds per-control tables
-// for commands, notifications and notify-by-position menus.
+// pass the message on to its parent object. RkPanel (rk_panel.h) adds
+// per-control tables for commands, notifications and notify-by-position
+// menus; rk_dispatch.h tells how messages reach the objects.
 //
 // Texts are the program's CP932 byte strings; the windows are Unicode
 // windows, and every text crosses the boundary through rk_wide_text.
 
-#include "rk_menu.h"
-
 #include <windows.h>
-#include <shellapi.h>
 
 #include <functional>
 #include <string>
@@ -21,12 +19,6 @@
 
 class RkDeviceContext;
 class RkFont;
-class RkWindow;
-
-// The dialog procedure shared by dialogs and property-sheet pages (see
-// rk_dialog.h).
-INT_PTR RkRunDialogProcedure(RkWindow* objectOnInit, bool modal, HWND handle, UINT message, WPARAM wparam,
-                             LPARAM lparam);
 
 class RkWindow {
 public:
@@ -82,8 +74,14 @@ protected:
     virtual bool CreatedInternal() { return true; }
 
 public:
-    // Leaves the window map; the platform window is not destroyed.
+    // Leaves the window map; the platform window is not destroyed. A
+    // subclassed control gets its own window procedure back.
     virtual ~RkWindow();
+    // For a window class whose procedure is the framework's, the creation
+    // data handed to the platform is the object itself, so that the object
+    // sees the messages of creation (WM_NCCREATE, WM_CREATE, the first
+    // WM_SIZE) with the handlers registered before Create; the parameter's
+    // param goes to windows of the platform's classes.
     virtual void Create(const CreateParameter& parameter);
 
     void AddMessageHandler(UINT message, Handler handler, bool chain = false);
@@ -177,15 +175,15 @@ protected:
     void SetInstance(HINSTANCE instance) { instance_ = instance; }
     // For windows the framework only borrows: the handle stays out of the map.
     void SetBorrowedHandle(HWND handle) { handle_ = handle; }
-    static bool CallCreatedInternal(RkWindow& window) { return window.CreatedInternal(); }
-    // Dispatches along the parent chain; running out of parents is
-    // CallDefault.
-    static WMResult DispatchToChain(RkWindow* window, UINT message, WPARAM wparam, LPARAM lparam);
 
 private:
     friend LRESULT CALLBACK RkWindowProcedure(HWND, UINT, WPARAM, LPARAM);
     friend INT_PTR RkRunDialogProcedure(RkWindow*, bool, HWND, UINT, WPARAM, LPARAM);
 
+    // Dispatches along the parent chain; running out of parents is
+    // CallDefault.
+    static WMResult DispatchToChain(RkWindow* window, UINT message, WPARAM wparam, LPARAM lparam);
+    void RestoreOwnProcedure() noexcept;
     void SetInsertAfter(HWND after);
 
     RkWindow* parent_ = nullptr;
@@ -195,9 +193,6 @@ private:
     WNDPROC savedProcedure_ = nullptr;
     std::unordered_map<UINT, Handler> handlers_;
 };
-
-// The window procedure of the "RKPANEL" class and of subclassed controls.
-LRESULT CALLBACK RkWindowProcedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
 
 // A platform window that the framework did not create: the desktop, a
 // message box, a dialog of the platform.
@@ -213,64 +208,9 @@ public:
 // The desktop window, used when centring windows.
 RkExtraordinarilyWindow& RkDesktop();
 
-class RkPanel : public RkWindow {
-public:
-    using CommandHandler = std::function<WMResult(int code, HWND control)>;
-    using NotifyHandler = std::function<WMResult(NMHDR* header)>;
-    using MenuHandler = std::function<WMResult(RkMenuItem item)>;
-    using SizeHandler = std::function<WMResult(UINT type, int width, int height)>;
-    using SizingHandler = std::function<WMResult(int edge, RECT& rect)>;
-    using SimpleHandler = std::function<WMResult()>;
-    using MouseMoveHandler = std::function<WMResult(WPARAM keys, int x, int y)>;
-    using DropFilesHandler = std::function<WMResult(HDROP drop)>;
-
-    // forwardUnhandled: commands and notifications that no handler of this
-    // panel takes go on to the parent.
-    explicit RkPanel(bool forwardUnhandled);
-
-    DWORD GetStyle() const override { return 0; }
-    DWORD GetExtendedStyle() const override { return 0; }
-    const char* GetClassName() const override { return "RKPANEL"; }
-
-    void AddCommandHandler(int id, CommandHandler handler);
-    void ClearCommandHandlers(int id);
-    void AddNotifyHandler(UINT_PTR id, NotifyHandler handler);
-    void ClearNotifyHandlers(UINT_PTR id);
-    void AddMenuHandler(HMENU menu, MenuHandler handler);
-    void ClearMenuHandlers(HMENU menu);
-    void RemoveMenuHandlers(HMENU menu);
-
-    void OnSize(SizeHandler handler, bool chain = false);
-    void OnSizing(SizingHandler handler, bool chain = false);
-    void OnPaint(SimpleHandler handler, bool chain = false);
-    void OnClose(SimpleHandler handler, bool chain = false);
-    void OnDestroy(SimpleHandler handler, bool chain = false);
-    void OnMouseMove(MouseMoveHandler handler, bool chain = false);
-    void OnDropFiles(DropFilesHandler handler, bool chain = false);
-
-    // Sizing handlers that keep the window's height (or width) while the
-    // user drags its edges.
-    SizingHandler FixedHeightSizing();
-    SizingHandler FixedWidthSizing();
-
-protected:
-    bool CreatedInternal() override;
-    // The dispatchers of the three tables, registered by CreatedInternal.
-    WMResult DispatchCommand(WPARAM wparam, LPARAM lparam);
-    WMResult DispatchNotify(WPARAM wparam, LPARAM lparam);
-    WMResult DispatchMenuCommand(WPARAM wparam, LPARAM lparam);
-
-private:
-    WMResult Unhandled() const;
-
-    bool forwardUnhandled_;
-    std::unordered_map<int, std::vector<CommandHandler>> commandHandlers_;
-    std::unordered_map<UINT_PTR, std::vector<NotifyHandler>> notifyHandlers_;
-    std::unordered_map<HMENU, std::vector<MenuHandler>> menuHandlers_;
-};
-
-// Initialises the common controls and COM for the calling thread; called
-// once before any window is created.
+// Initialises the common controls and COM for the calling thread and makes
+// it the user-interface thread (see rk_ui_thread.h); called once before any
+// window is created.
 void InitializeFramework();
 
 POINT GetCursorPosition();

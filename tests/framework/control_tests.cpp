@@ -136,6 +136,25 @@ TEST(RkComboBoxTableTest, ValueNeverAddedLeavesNoSelection)
     EXPECT_EQ(pointers.GetSelected(), &debug);
 }
 
+TEST(RkComboBoxTableTest, CaptionsThatDifferOnlyInCaseAreTwoItems)
+{
+    Host host;
+    RkComboBoxTable<const std::string*> table;
+    Place(table, host, 10001, 10, 10, 200, 200);
+    const std::string structures[] = {"Release", "Debug", "release", "RELEASE", "ｒｅｌｅａｓｅ", "ＲＥＬＥＡＳＥ"};
+    for (const std::string& structure : structures) {
+        table.Add(structure, &structure);
+    }
+    for (int index = 0; index < static_cast<int>(std::size(structures)); ++index) {
+        table.Select(&structures[index]);
+        EXPECT_EQ(table.GetSelectedIndex(), index) << structures[index];
+        EXPECT_EQ(table.GetSelected(), &structures[index]) << structures[index];
+    }
+    // A caption that only differs in case from the items selects none.
+    EXPECT_EQ(table.SelectExactText("rElease"), CB_ERR);
+    EXPECT_EQ(table.GetSelectedIndex(), CB_ERR);
+}
+
 TEST(RkListBoxTest, SelectedTextIsEmptyWithoutSelection)
 {
     Host host;

@@ -2,6 +2,7 @@
 
 #include "rk_control.h"
 #include "rk_gui_kit.h"
+#include "rk_panel.h"
 #include "rk_test_support.h"
 
 #include <gtest/gtest.h>

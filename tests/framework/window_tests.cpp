@@ -4,7 +4,8 @@
 #include "rk_exception.h"
 #include "rk_font.h"
 #include "rk_gui_kit.h"
-#include "rk_window.h"
+#include "rk_menu.h"
+#include "rk_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,66 @@ TEST(RkWindowTest, SubclassedControlAnswersWhatNoHandlerTakes)
     });
     RkGui::Window(edit).Type("axbx漢x");
     EXPECT_EQ(edit.GetText(), "ab漢");
+}
+
+TEST(RkWindowTest, MessagesOfCreationReachTheObject)
+{
+    TopPanel parent;
+    RkPanel panel(false);
+    std::vector<UINT> seen;
+    RkWindow* objectAtCreate = nullptr;
+    panel.AddMessageHandler(WM_NCCREATE, [&](WPARAM, LPARAM) { return seen.push_back(WM_NCCREATE), CallDefault(); });
+    panel.AddMessageHandler(WM_CREATE, [&](WPARAM, LPARAM) {
+        seen.push_back(WM_CREATE);
+        objectAtCreate = RkWindow::FromHandle(panel.GetHandle());
+        return Handled(0);
+    });
+    panel.OnSize([&](UINT, int, int) { return seen.push_back(WM_SIZE), CallDefault(); });
+    panel.Create(RkWindow::CreateParameter(&parent, 3000));
+    // Nothing was pumped: all of it arrived inside Create.
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE}));
+    EXPECT_EQ(objectAtCreate, &panel);
+}
+
+// A procedure that a third party installs over the framework's.
+LRESULT CALLBACK ThirdPartyProcedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return ::DefWindowProcW(handle, message, wparam, lparam);
+}
+
+TEST(RkWindowTest, SubclassedControlGetsItsOwnProcedureBackWhenItsObjectGoes)
+{
+    for (bool subclassedAgain : {false, true}) {
+        TopPanel panel;
+        RkGui::Window edit = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 24,
+                                               panel.GetHandle(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        const LONG_PTR own = ::GetWindowLongPtrW(edit.Handle(), GWLP_WNDPROC);
+        {
+            // As the tree wraps its label-edit box.
+            RkExtraordinarilyWindow wrapper(edit.Handle(), &panel);
+            wrapper.Subclass();
+            wrapper.AddMessageHandler(WM_CHAR, [](WPARAM character, LPARAM) {
+                return character == L'x' ? Handled() : CallDefault();
+            });
+            edit.Type("axb");
+            EXPECT_EQ(edit.Text(), "ab");
+            if (subclassedAgain) {
+                ::SetWindowLongPtrW(edit.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ThirdPartyProcedure));
+            }
+        }
+        EXPECT_EQ(RkWindow::FromHandle(edit.Handle()), nullptr);
+        if (subclassedAgain) {
+            // A later procedure is not ours to replace.
+            EXPECT_EQ(::GetWindowLongPtrW(edit.Handle(), GWLP_WNDPROC),
+                      reinterpret_cast<LONG_PTR>(&ThirdPartyProcedure));
+            continue;
+        }
+        EXPECT_EQ(::GetWindowLongPtrW(edit.Handle(), GWLP_WNDPROC), own);
+        // An edit again: it takes characters and answers its own messages.
+        edit.Type("xy");
+        EXPECT_EQ(edit.Text(), "abxy");
+        EXPECT_GT(::SendMessageW(edit.Handle(), EM_GETLIMITTEXT, 0, 0), 0);
+    }
 }
 
 TEST(RkWindowTest, JapaneseTextsRoundTripThroughControlsByteForByte)

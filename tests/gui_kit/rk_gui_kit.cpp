@@ -179,9 +179,18 @@ bool RunMessageLoopUntil(const std::function<bool()>& condition, int timeoutMill
     LoopGoal goal{&condition, Now() + static_cast<uint64_t>(timeoutMilliseconds)};
     loopGoal = &goal;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, CheckLoopGoal);
-    MessageLoop();
-    ::KillTimer(nullptr, timer);
-    loopGoal = nullptr;
+    const auto stop = [timer] {
+        ::KillTimer(nullptr, timer);
+        loopGoal = nullptr;
+    };
+    try {
+        MessageLoop();
+    } catch (...) {
+        // What a handler threw leaves the loop; the next loop starts afresh.
+        stop();
+        throw;
+    }
+    stop();
     return condition();
 }
 

@@ -64,7 +64,7 @@ void PumpFor(int milliseconds);
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
 // Runs the framework's MessageLoop (accelerators, dialog navigation,
 // dispatch) until the condition holds or the timeout passes; returns the
-// condition.
+// condition. What a handler throws comes out of it, as out of MessageLoop.
 bool RunMessageLoopUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
 // The code of the last quit message that Pump swallowed, and forgets it.
 std::optional<int> TakeQuitCode();
