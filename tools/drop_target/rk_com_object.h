@@ -1,0 +1,46 @@
+#pragma once
+// Reference counting and interface lookup for the small COM objects of the
+// test programs (drop targets, drop sources, data objects).
+
+#include <windows.h>
+#include <unknwn.h>
+
+#include <atomic>
+#include <tuple>
+
+template <typename... Interfaces>
+class RkComObject : public Interfaces... {
+public:
+    RkComObject() = default;
+    RkComObject(const RkComObject&) = delete;
+    RkComObject& operator=(const RkComObject&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        *object = nullptr;
+        if (iid == __uuidof(IUnknown)) {
+            *object = static_cast<IUnknown*>(static_cast<std::tuple_element_t<0, std::tuple<Interfaces...>>*>(this));
+        }
+        ((iid == __uuidof(Interfaces) ? void(*object = static_cast<Interfaces*>(this)) : void()), ...);
+        if (*object == nullptr) {
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --references_;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+
+protected:
+    virtual ~RkComObject() = default;
+
+private:
+    std::atomic<ULONG> references_{1};
+};
