@@ -13,7 +13,9 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr const char* kModule = "developer";
+constexpr const char* kRkModule = "developer";
+// Shown when the project has no structure to build.
+constexpr RkSourcePosition kNoStructure{kRkModule, 76};
 using Block = RkTextTemplate::InternalDocument;
 
 const char* OptimizeFlag(Project::OptimizeKind kind)
@@ -25,7 +27,7 @@ const char* OptimizeFlag(Project::OptimizeKind kind)
     case Project::OptimizeKind::Fastest: return "/O2";
     case Project::OptimizeKind::Full: return "/Ox";
     }
-    throw InternalException(kModule, __LINE__);
+    throw InternalException(RK_HERE);
 }
 
 const char* RuntimeLibraryFlag(Project::RuntimeLibrary library)
@@ -36,7 +38,7 @@ const char* RuntimeLibraryFlag(Project::RuntimeLibrary library)
     case Project::RuntimeLibrary::Dynamic: return "/MD";
     case Project::RuntimeLibrary::DynamicDebug: return "/MDd";
     }
-    throw InternalException(kModule, __LINE__);
+    throw InternalException(RK_HERE);
 }
 
 const char* SubSystem(Project::TargetKind kind)
@@ -47,7 +49,7 @@ const char* SubSystem(Project::TargetKind kind)
     case Project::TargetKind::DynamicLinkLibrary: return "/DLL";
     case Project::TargetKind::StaticLibrary: return "";
     }
-    throw InternalException(kModule, __LINE__);
+    throw InternalException(RK_HERE);
 }
 
 // Text mode writes every LF as CR LF.
@@ -187,8 +189,8 @@ void WriteMakefile(const std::string& path, const std::string& text)
 {
     try {
         RkOs::WriteFileAtomically(path, WithCrLf(text));
-    } catch (const RkWindowsSystemCallException& e) {
-        if (std::string_view(e.GetCallName()) == "::CreateFile") {
+    } catch (const RkOs::WriteFileException& e) {
+        if (e.GetStep() == RkOs::WriteFileException::Step::kCreate) {
             throw MakeFileCreateException("ファイルを開けませんでした。\r\n" + path);
         }
         throw MakeFileCreateException("ファイルの書き込みに失敗しました。\r\n" + path);
@@ -223,7 +225,7 @@ std::string ComposeCompilerFlags(const Project::Structure& s)
 Project::Structure& Developer::GetCurrentStructure()
 {
     if (!HasCurrentStructure()) {
-        throw InternalException(kModule, 76);
+        throw InternalException(kNoStructure);
     }
     return *currentStructure_;
 }

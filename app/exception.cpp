@@ -15,11 +15,6 @@ std::string Exception::ComposeMessage(const std::vector<std::string>& details) c
     return message;
 }
 
-std::string InternalException::GetDebugText() const
-{
-    return RkClassName(typeid(*this)) + " : " + fileName_ + "(" + std::to_string(line_) + ")";
-}
-
 std::string InternalException::GetSummaryText() const
 {
     return "内部エラーが発生しました。";
@@ -27,7 +22,18 @@ std::string InternalException::GetSummaryText() const
 
 std::string InternalException::GetMessageText() const
 {
-    return ComposeMessage({std::string("ファイル : ") + fileName_, "行番号 : " + std::to_string(line_)});
+    return ComposeMessage({std::string("ファイル : ") + GetFileName(), "行番号 : " + std::to_string(GetLine())});
+}
+
+std::string DescribeError(const std::exception& error)
+{
+    if (const auto* application = dynamic_cast<const Exception*>(&error)) {
+        return application->GetMessageText();
+    }
+    if (const auto* library = dynamic_cast<const RkException*>(&error)) {
+        return library->GetDebugText();
+    }
+    return error.what();
 }
 
 std::string FileNotExistException::GetDebugText() const

@@ -29,18 +29,11 @@ private:
     std::string path_;
 };
 
-class InternalException : public Exception {
+class InternalException : public RkInternalExceptionOf<Exception> {
 public:
-    InternalException(const char* fileName, int line) : fileName_(fileName), line_(line) {}
-    const char* GetFileName() const { return fileName_; }
-    int GetLine() const { return line_; }
-    std::string GetDebugText() const override;
+    using RkInternalExceptionOf<Exception>::RkInternalExceptionOf;
     std::string GetSummaryText() const override;
     std::string GetMessageText() const override;
-
-private:
-    const char* fileName_;
-    int line_;
 };
 
 class FileNotExistException : public Exception, public WithFilePathException {
@@ -92,5 +85,10 @@ public:
 private:
     std::string detail_;
 };
+
+// What to tell the user of any failure: an application error's user
+// message, another library error's debug text, else what() the standard
+// exception says.
+std::string DescribeError(const std::exception& error);
 
 }  // namespace NemvoDeveloper

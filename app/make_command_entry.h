@@ -1,6 +1,8 @@
 #pragma once
 // Extra make targets that an extension script adds to the Makefile.
 
+#include "record_field.h"
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@ struct MakeCommandEntry {
     bool includedInClean = false;
     std::vector<std::string> depends;
     std::vector<std::string> commands;
+
+    // The slots a script's entry has; entries are not stored in files.
+    static const FieldTable<MakeCommandEntry>& Fields();
 };
 
 // Where the Makefile's extra make commands come from: the loaded extension

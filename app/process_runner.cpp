@@ -1,5 +1,7 @@
 #include "process_runner.h"
 
+#include "rk_scope_exit.h"
+
 #include <utility>
 
 namespace NemvoDeveloper {
@@ -7,18 +9,6 @@ namespace NemvoDeveloper {
 namespace {
 
 constexpr size_t kChunkSize = 1024;
-
-// Calls a function when the scope is left, however it is left.
-class AtScopeExit {
-public:
-    explicit AtScopeExit(std::function<void()> function) : function_(std::move(function)) {}
-    AtScopeExit(const AtScopeExit&) = delete;
-    AtScopeExit& operator=(const AtScopeExit&) = delete;
-    ~AtScopeExit() { function_(); }
-
-private:
-    std::function<void()> function_;
-};
 
 void CloseBothEnds(const std::shared_ptr<RkPipe>& pipe)
 {
@@ -33,6 +23,11 @@ void CloseBothEnds(const std::shared_ptr<RkPipe>& pipe)
 void ProcessRunner::SetOnCreateError(std::function<void(const ProcessCreateException&)> onCreateError)
 {
     onCreateError_ = std::move(onCreateError);
+}
+
+void ProcessRunner::SetOnError(std::function<void(const std::string&)> onError)
+{
+    onError_ = std::move(onError);
 }
 
 void ProcessRunner::SetOnOutput(std::function<void(const std::string&)> onOutput)
@@ -81,11 +76,31 @@ void ProcessRunner::Wait()
 
 void ProcessRunner::Run()
 {
-    const AtScopeExit callOnFinally([this] {
+    Report([this] { RunCallbacksAndJobs(); });
+    Report([this] {
         if (onFinally_) {
             onFinally_();
         }
     });
+}
+
+void ProcessRunner::Report(const std::function<void()>& part)
+{
+    try {
+        part();
+    } catch (const std::exception& error) {
+        try {
+            if (onError_) {
+                onError_(DescribeError(error));
+            }
+        } catch (const std::exception&) {
+            // Nowhere is left to report to, and nothing may end the worker.
+        }
+    }
+}
+
+void ProcessRunner::RunCallbacksAndJobs()
+{
     try {
         if (onBegin_) {
             onBegin_();
@@ -112,7 +127,7 @@ bool ProcessRunner::RunJobs()
             return false;
         }
         // Whatever leaves this job early, no pipe end may stay open.
-        const AtScopeExit closePipes([&job] {
+        const RkScopeExit closePipes([&job] {
             CloseBothEnds(job.outputPipe);
             CloseBothEnds(job.inputPipe);
         });
@@ -140,7 +155,6 @@ void ProcessRunner::StartChild(Job& job)
     job.inputPipe.reset();
     job.outputPipe->GetReadHandle().ChangeInheritance(false);
     RkHandle errorEnd = job.outputPipe->GetWriteHandle().Duplicate(true);
-    const AtScopeExit closeErrorEnd([&errorEnd] { errorEnd.Close(); });
     info.stdOutput = job.outputPipe->GetWriteHandle();
     info.stdError = errorEnd;
     if (job.usesInput) {

@@ -5,6 +5,11 @@
 // each Start. Every callback and job hook runs on the worker thread; an empty
 // one does nothing, answers true, and for after job answers whether the exit
 // code is 0.
+//
+// Nothing leaves the worker: a child that cannot be started goes to on
+// create error, any other failure (a pipe that cannot be made, a hook or
+// callback that throws) ends the run and goes to on error with its text.
+// Neither calls on end; on finally always comes last.
 
 #include "exception.h"
 #include "rk_process.h"
@@ -32,7 +37,7 @@ public:
         std::function<bool(std::uint32_t exitCode)> afterJob;
         // gets the write end of the child's input right after the start; the
         // runner closes it once the child has ended
-        std::function<void(RkHandle inputWriteEnd)> writeInput;
+        std::function<void(RkHandleView inputWriteEnd)> writeInput;
         // called after the child has ended, before its input is closed
         std::function<void()> inputFinished;
         RkProcess process;
@@ -46,6 +51,8 @@ public:
     ProcessRunner& operator=(const ProcessRunner&) = delete;
 
     void SetOnCreateError(std::function<void(const ProcessCreateException&)> onCreateError);
+    // Gets the user text of the failure (DescribeError).
+    void SetOnError(std::function<void(const std::string& text)> onError);
     void SetOnOutput(std::function<void(const std::string& text)> onOutput);
     void SetOnBegin(std::function<void()> onBegin);
     void SetOnFinally(std::function<void()> onFinally);
@@ -64,11 +71,15 @@ public:
 
 private:
     void Run();
+    // Runs one part of a run; a failure that leaves it goes to on error.
+    void Report(const std::function<void()>& part);
+    void RunCallbacksAndJobs();
     bool RunJobs();
     void StartChild(Job& job);
     void ReadOutput(Job& job);
 
     std::function<void(const ProcessCreateException&)> onCreateError_;
+    std::function<void(const std::string&)> onError_;
     std::function<void(const std::string&)> onOutput_;
     std::function<void()> onBegin_;
     std::function<void()> onFinally_;

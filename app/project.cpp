@@ -11,7 +11,8 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr const char* kModule = "project";
+// Shown when the root element is asked for its stored text.
+constexpr RkSourcePosition kRootIsNeverStored{"project", 62};
 
 std::atomic<int> ownImageBase{0};
 
@@ -57,6 +58,40 @@ const std::map<Project::RuntimeLibrary, std::string>& StoredNames<Project::Runti
     return table;
 }
 
+const FieldTable<Project::Structure>& Project::Structure::Fields()
+{
+    using S = Structure;
+    static const FieldTable<S> fields = {
+        {"Name", "name", &S::Name},
+        {"Platform", nullptr, Enumeration<&S::Platform>()},
+        {"TargetKind", "target_kind", Enumeration<&S::TargetKind>()},
+        {"OutputDirectoryName", "output_directory_name", &S::OutputDirectoryName},
+        {"TargetName", "target_name", &S::TargetName},
+        {"TargetArgument", "target_argument", &S::TargetArgument},
+        {"TargetCurrentDirectory", "target_current_directory", &S::TargetCurrentDirectory},
+        {"TargetUseOutputEdit", "target_use_output_edit", &S::TargetUseOutputEdit},
+        {"TargetUseInputDialog", "target_use_input_dialog", &S::TargetUseInputDialog},
+        {"OptimizeKind", "optimize_kind", Enumeration<&S::OptimizeKind>()},
+        {"RuntimeLibrary", "runtime_library", Enumeration<&S::RuntimeLibrary>()},
+        {"UseException", "use_exception", &S::UseException},
+        {"UsePrecompiledHeader", "use_precompile_header", &S::UsePrecompiledHeader},
+        {"PrecompiledHeaderSource", "precompiled_header_source", &S::PrecompiledHeaderSource},
+        {"PrecompiledHeaderHeader", "precompiled_header_header", &S::PrecompiledHeaderHeader},
+        {"PrecompiledHeaderForceInclude", "precompiled_header_force_include", &S::PrecompiledHeaderForceInclude},
+        {"IncludePath", "include_paths", &S::IncludePath},
+        {"Define", "defines", &S::Define},
+        {"WarningLevel", "warning_level", &S::WarningLevel},
+        {"NoWarning", "no_warnings", &S::NoWarning},
+        {"ErrorIfWarning", "error_if_warning", &S::ErrorIfWarning},
+        {"LibraryPath", "library_paths", &S::LibraryPath},
+        {"NoLogo", "no_logo", &S::NoLogo},
+        {"CompilerOtherOption", "compiler_other_option", &S::CompilerOtherOption},
+        {"ResourceCompilerOption", "resource_compiler_option", &S::ResourceCompilerOption},
+        {"ExtensionScriptPath", "extension_script_path", &S::ExtensionScriptPath},
+    };
+    return fields;
+}
+
 int Project::Element::GetIconIndex(bool) const
 {
     return GetOwnImage();
@@ -74,7 +109,7 @@ int Project::Element::GetSystemImageOrOwn() const
 
 std::string Project::ProjectElement::GetStoredText() const
 {
-    throw InternalException(kModule, 62);
+    throw InternalException(kRootIsNeverStored);
 }
 
 int Project::File::GetIconIndex(bool useOriginalIcon) const

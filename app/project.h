@@ -4,6 +4,7 @@
 // arrangement lives only in the element tree (the project tree window), so
 // loading builds tree items and saving walks them.
 
+#include "record_field.h"
 #include "stored_names.h"
 
 #include <cstdint>
@@ -133,6 +134,10 @@ public:
         std::string CompilerOtherOption;
         std::string ResourceCompilerOption;
         std::string ExtensionScriptPath;
+
+        // The fields in the order of the project file, with their keys and
+        // script names (the platform is no script member).
+        static const FieldTable<Structure>& Fields();
     };
 
     // What loading and saving need of the tree that holds the arrangement of

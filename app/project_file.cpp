@@ -4,6 +4,7 @@
 
 #include "exception.h"
 #include "project.h"
+#include "record_ini.h"
 #include "rk_ini_file.h"
 #include "rk_path.h"
 #include "rk_string.h"
@@ -15,7 +16,9 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr const char* kModule = "project";
+// Shown when an element entry names a parent that cannot hold it; the
+// checks made before the project is reset leave no way there.
+constexpr RkSourcePosition kParentCannotHoldElement{"project", 591};
 constexpr char kElementKey[] = "Element";
 constexpr char kStructureSection[] = "Structure";
 
@@ -24,12 +27,6 @@ struct ElementEntry {
     bool isDirectory;
     size_t parent;  // 0: the root; n: the entry Element n
 };
-
-std::unordered_set<std::string> KeyNamesOf(const RkIniFile::Section& section)
-{
-    const std::vector<std::string> names = section.GetKeyNames();
-    return std::unordered_set<std::string>(names.begin(), names.end());
-}
 
 // Reads and checks every element entry before anything is changed, so that
 // a malformed file leaves the open project as it was.
@@ -59,66 +56,16 @@ std::vector<ElementEntry> ReadElementEntries(const RkIniFile::Section& section, 
     }
 }
 
-std::vector<std::string> ReadStringList(const RkIniFile::Section& section,
-                                        const std::unordered_set<std::string>& keys, const std::string& name)
-{
-    std::vector<std::string> items;
-    for (size_t i = 0; keys.contains(name + std::to_string(i)); ++i) {
-        items.push_back(section.GetString(name + std::to_string(i), ""));
-    }
-    return items;
-}
-
-std::vector<int> ReadIntList(const RkIniFile::Section& section, const std::unordered_set<std::string>& keys,
-                             const std::string& name)
-{
-    std::vector<int> items;
-    for (size_t i = 0; keys.contains(name + std::to_string(i)); ++i) {
-        const int item = section.GetInt(name + std::to_string(i), -1);
-        if (item != -1) {
-            items.push_back(item);
-        }
-    }
-    return items;
-}
-
-template <typename E>
-E ReadEnumeration(const RkIniFile::Section& section, const std::string& key, E defaultValue)
-{
-    return FromStoredName<E>(section.GetString(key, "")).value_or(defaultValue);
-}
-
+// A missing key reads as a new structure's value, except for the name, the
+// target kind and the warning level.
 Project::Structure ReadStructure(const RkIniFile::Section& section, size_t number)
 {
-    const std::unordered_set<std::string> keys = KeyNamesOf(section);
-    Project::Structure s;
-    s.Name = section.GetString("Name", "構成" + std::to_string(number));
-    s.Platform = ReadEnumeration(section, "Platform", Platform::X86);
-    s.TargetKind = ReadEnumeration(section, "TargetKind", Project::TargetKind::Windows);
-    s.OutputDirectoryName = section.GetString("OutputDirectoryName", "");
-    s.TargetName = section.GetString("TargetName", "");
-    s.TargetArgument = section.GetString("TargetArgument", "");
-    s.TargetCurrentDirectory = section.GetString("TargetCurrentDirectory", "");
-    s.TargetUseOutputEdit = section.GetBool("TargetUseOutputEdit", false);
-    s.TargetUseInputDialog = section.GetBool("TargetUseInputDialog", false);
-    s.OptimizeKind = ReadEnumeration(section, "OptimizeKind", Project::OptimizeKind::NoSpecify);
-    s.RuntimeLibrary = ReadEnumeration(section, "RuntimeLibrary", Project::RuntimeLibrary::Static);
-    s.UseException = section.GetBool("UseException", true);
-    s.UsePrecompiledHeader = section.GetBool("UsePrecompiledHeader", false);
-    s.PrecompiledHeaderSource = section.GetString("PrecompiledHeaderSource", "");
-    s.PrecompiledHeaderHeader = section.GetString("PrecompiledHeaderHeader", "");
-    s.PrecompiledHeaderForceInclude = section.GetBool("PrecompiledHeaderForceInclude", true);
-    s.IncludePath = ReadStringList(section, keys, "IncludePath");
-    s.Define = ReadStringList(section, keys, "Define");
-    s.WarningLevel = section.GetInt("WarningLevel", 0);
-    s.NoWarning = ReadIntList(section, keys, "NoWarning");
-    s.ErrorIfWarning = section.GetBool("ErrorIfWarning", false);
-    s.LibraryPath = ReadStringList(section, keys, "LibraryPath");
-    s.NoLogo = section.GetBool("NoLogo", true);
-    s.CompilerOtherOption = section.GetString("CompilerOtherOption", "");
-    s.ResourceCompilerOption = section.GetString("ResourceCompilerOption", "");
-    s.ExtensionScriptPath = section.GetString("ExtensionScriptPath", "");
-    return s;
+    Project::Structure structure;
+    structure.Name = "構成" + std::to_string(number);
+    structure.TargetKind = Project::TargetKind::Windows;
+    structure.WarningLevel = 0;
+    ReadFields(section, structure, Project::Structure::Fields());
+    return structure;
 }
 
 Project::StructureList ReadStructures(const RkIniFile& file)
@@ -141,54 +88,12 @@ Project::StructureList ReadStructures(const RkIniFile& file)
     return structures;
 }
 
-template <typename T, typename Write>
-void WriteList(const std::vector<T>& items, const std::string& name, Write write)
-{
-    for (size_t i = 0; i < items.size(); ++i) {
-        write(name + std::to_string(i), items[i]);
-    }
-}
-
-void WriteStructure(RkIniFile::Section section, const Project::Structure& s)
-{
-    const auto string = [&section](const std::string& key, const std::string& value) {
-        section.SetString(key, value);
-    };
-    const auto integer = [&section](const std::string& key, int value) { section.SetInt(key, value); };
-    section.SetString("Name", s.Name);
-    section.SetString("Platform", ToStoredName(s.Platform));
-    section.SetString("TargetKind", ToStoredName(s.TargetKind));
-    section.SetString("OutputDirectoryName", s.OutputDirectoryName);
-    section.SetString("TargetName", s.TargetName);
-    section.SetString("TargetArgument", s.TargetArgument);
-    section.SetString("TargetCurrentDirectory", s.TargetCurrentDirectory);
-    section.SetBool("TargetUseOutputEdit", s.TargetUseOutputEdit);
-    section.SetBool("TargetUseInputDialog", s.TargetUseInputDialog);
-    section.SetString("OptimizeKind", ToStoredName(s.OptimizeKind));
-    section.SetString("RuntimeLibrary", ToStoredName(s.RuntimeLibrary));
-    section.SetBool("UseException", s.UseException);
-    section.SetBool("UsePrecompiledHeader", s.UsePrecompiledHeader);
-    section.SetString("PrecompiledHeaderSource", s.PrecompiledHeaderSource);
-    section.SetString("PrecompiledHeaderHeader", s.PrecompiledHeaderHeader);
-    section.SetBool("PrecompiledHeaderForceInclude", s.PrecompiledHeaderForceInclude);
-    WriteList(s.IncludePath, "IncludePath", string);
-    WriteList(s.Define, "Define", string);
-    section.SetInt("WarningLevel", s.WarningLevel);
-    WriteList(s.NoWarning, "NoWarning", integer);
-    section.SetBool("ErrorIfWarning", s.ErrorIfWarning);
-    WriteList(s.LibraryPath, "LibraryPath", string);
-    section.SetBool("NoLogo", s.NoLogo);
-    section.SetString("CompilerOtherOption", s.CompilerOtherOption);
-    section.SetString("ResourceCompilerOption", s.ResourceCompilerOption);
-    section.SetString("ExtensionScriptPath", s.ExtensionScriptPath);
-}
-
 void WriteStructures(RkIniFile& file, const Project::StructureList& structures)
 {
     for (size_t n = 0; n < structures.size(); ++n) {
         RkIniFile::Section section = file.GetSection(kStructureSection + std::to_string(n));
         section.DeleteSection();
-        WriteStructure(section, *structures[n]);
+        WriteFields(section, *structures[n], Project::Structure::Fields());
     }
     // Ends the numbering for the next read.
     file.GetSection(kStructureSection + std::to_string(structures.size())).DeleteSection();
@@ -260,7 +165,7 @@ void Project::Load(ElementTree& tree)
     items.reserve(entries.size() + 1);
     for (const ElementEntry& entry : entries) {
         if (entry.parent >= items.size() || dynamic_cast<File*>(tree.GetElement(items[entry.parent])) != nullptr) {
-            throw InternalException(kModule, 591);
+            throw InternalException(kParentCannotHoldElement);
         }
         Element* element = entry.isDirectory ? static_cast<Element*>(AddDirectory(entry.text)) : AddFile(entry.text);
         items.push_back(tree.AddChildItem(items[entry.parent], element));

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "exception.h"
+#include "record_ini.h"
 #include "rk_ini_file.h"
 #include "rk_path.h"
 
@@ -11,22 +12,9 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr const char* kModule = "settings";
+// Shown when a structure names a platform the settings have no tools for.
+constexpr RkSourcePosition kUnknownPlatform{"settings", 85};
 constexpr char kExternalProgramSection[] = "ExternalProgram";
-
-struct CompilerKey {
-    const char* name;
-    std::string Settings::Compiler::*field;
-};
-
-const CompilerKey kCompilerKeys[] = {
-    {"MakeCommandPath", &Settings::Compiler::MakeCommandPath},
-    {"CompilerPath", &Settings::Compiler::CompilerPath},
-    {"ResourceCompilerPath", &Settings::Compiler::ResourceCompilerPath},
-    {"EnvironmentVariableInclude", &Settings::Compiler::EnvironmentVariableInclude},
-    {"EnvironmentVariableLib", &Settings::Compiler::EnvironmentVariableLib},
-    {"EnvironmentVariableLibpath", &Settings::Compiler::EnvironmentVariableLibpath},
-};
 
 const std::pair<Platform, const char*> kPlatformSuffixes[] = {{Platform::X86, "X86"}, {Platform::X64, "X64"}};
 
@@ -42,31 +30,36 @@ const ShortcutKeyEntry kShortcutKeys[] = {
     {"ExecuteKey", &Settings::ExecuteKey},
 };
 
-Settings::ExternalProgram ReadExternalProgram(const RkIniFile::Section& section)
-{
-    Settings::ExternalProgram program;
-    program.Name = section.GetString("Name", "");
-    program.ForOpenFile = section.GetBool("ForOpenFile", false);
-    program.Path = section.GetString("Path", "");
-    program.Argument = section.GetString("Argument", "");
-    program.CurrentDirectory = section.GetString("CurrentDirectory", "");
-    program.UseOutputEdit = section.GetBool("UseOutputEdit", false);
-    program.UseInputDialog = section.GetBool("UseInputDialog", false);
-    return program;
-}
-
-void WriteExternalProgram(RkIniFile::Section section, const Settings::ExternalProgram& program)
-{
-    section.SetString("Name", program.Name);
-    section.SetBool("ForOpenFile", program.ForOpenFile);
-    section.SetString("Path", program.Path);
-    section.SetString("Argument", program.Argument);
-    section.SetString("CurrentDirectory", program.CurrentDirectory);
-    section.SetBool("UseOutputEdit", program.UseOutputEdit);
-    section.SetBool("UseInputDialog", program.UseInputDialog);
-}
-
 }  // namespace
+
+const FieldTable<Settings::Compiler>& Settings::Compiler::Fields()
+{
+    using C = Compiler;
+    static const FieldTable<C> fields = {
+        {"MakeCommandPath", "make_command_path", &C::MakeCommandPath},
+        {"CompilerPath", "compiler_path", &C::CompilerPath},
+        {"ResourceCompilerPath", "resource_compiler_path", &C::ResourceCompilerPath},
+        {"EnvironmentVariableInclude", "environment_variable_include", &C::EnvironmentVariableInclude},
+        {"EnvironmentVariableLib", "environment_variable_lib", &C::EnvironmentVariableLib},
+        {"EnvironmentVariableLibpath", "environment_variable_libpath", &C::EnvironmentVariableLibpath},
+    };
+    return fields;
+}
+
+const FieldTable<Settings::ExternalProgram>& Settings::ExternalProgram::Fields()
+{
+    using P = ExternalProgram;
+    static const FieldTable<P> fields = {
+        {"Name", "name", &P::Name},
+        {"ForOpenFile", "for_open_file", &P::ForOpenFile},
+        {"Path", "path", &P::Path},
+        {"Argument", "argument", &P::Argument},
+        {"CurrentDirectory", "current_directory", &P::CurrentDirectory},
+        {"UseOutputEdit", "use_output_edit", &P::UseOutputEdit},
+        {"UseInputDialog", "use_input_dialog", &P::UseInputDialog},
+    };
+    return fields;
+}
 
 std::string Settings::Compiler::GetLinkerPath() const
 {
@@ -94,7 +87,7 @@ const Settings::Compiler& Settings::GetCompiler(Platform platform) const
     case Platform::X86: return x86_;
     case Platform::X64: return x64_;
     }
-    throw InternalException(kModule, 85);
+    throw InternalException(kUnknownPlatform);
 }
 
 void Settings::Read()
@@ -102,9 +95,8 @@ void Settings::Read()
     RkIniFile file(filePath_);
     const RkIniFile::Section compiler = file.GetSection("Compiler");
     for (const auto& [platform, suffix] : kPlatformSuffixes) {
-        for (const CompilerKey& key : kCompilerKeys) {
-            GetCompiler(platform).*key.field = compiler.GetString(key.name + std::string(suffix), "");
-        }
+        GetCompiler(platform) = Compiler();
+        ReadFields(compiler, GetCompiler(platform), Compiler::Fields(), suffix);
     }
     EditorPath = compiler.GetString("EditorPath", "");
     EditorArgument = compiler.GetString("EditorArgument", "");
@@ -123,7 +115,8 @@ void Settings::Read()
     }
     ExternalPrograms.clear();
     for (size_t n = 0; sections.contains(kExternalProgramSection + std::to_string(n)); ++n) {
-        ExternalPrograms.push_back(ReadExternalProgram(file.GetSection(kExternalProgramSection + std::to_string(n))));
+        ReadFields(file.GetSection(kExternalProgramSection + std::to_string(n)), ExternalPrograms.emplace_back(),
+                   ExternalProgram::Fields());
     }
 }
 
@@ -132,9 +125,7 @@ void Settings::Write() const
     RkIniFile file(filePath_);
     RkIniFile::Section compiler = file.GetSection("Compiler");
     for (const auto& [platform, suffix] : kPlatformSuffixes) {
-        for (const CompilerKey& key : kCompilerKeys) {
-            compiler.SetString(key.name + std::string(suffix), GetCompiler(platform).*key.field);
-        }
+        WriteFields(compiler, GetCompiler(platform), Compiler::Fields(), suffix);
     }
     compiler.SetString("EditorPath", EditorPath);
     compiler.SetString("EditorArgument", EditorArgument);
@@ -148,7 +139,8 @@ void Settings::Write() const
     }
 
     for (size_t n = 0; n < ExternalPrograms.size(); ++n) {
-        WriteExternalProgram(file.GetSection(kExternalProgramSection + std::to_string(n)), ExternalPrograms[n]);
+        RkIniFile::Section section = file.GetSection(kExternalProgramSection + std::to_string(n));
+        WriteFields(section, ExternalPrograms[n], ExternalProgram::Fields());
     }
     // Ends the numbering for the next read.
     file.GetSection(kExternalProgramSection + std::to_string(ExternalPrograms.size())).DeleteSection();

@@ -4,6 +4,7 @@
 // the INI file beside the executable.
 
 #include "project.h"
+#include "record_field.h"
 #include "rk_shortcut_key.h"
 
 #include <string>
@@ -24,6 +25,10 @@ public:
         // link.exe and lib.exe beside the compiler.
         std::string GetLinkerPath() const;
         std::string GetLibrarianPath() const;
+
+        // The fields with their keys (followed by "X86" or "X64" in the
+        // file) and script names.
+        static const FieldTable<Compiler>& Fields();
     };
 
     struct ExternalProgram {
@@ -34,6 +39,10 @@ public:
         std::string CurrentDirectory;
         bool UseOutputEdit = false;
         bool UseInputDialog = false;
+
+        // The fields in the order of the settings file, with their keys and
+        // script names.
+        static const FieldTable<ExternalProgram>& Fields();
     };
 
     // The executable's path with the extension "ini".

@@ -20,15 +20,15 @@ std::string RkException::GetDebugText() const
     return RkClassName(typeid(*this));
 }
 
-std::string RkInternalException::GetDebugText() const
+std::string RkSourcePosition::ToText() const
 {
-    return RkClassName(typeid(*this)) + " : " + fileName_ + "(" + std::to_string(line_) + ")";
+    return std::string(module) + "(" + std::to_string(line) + ")";
 }
 
 std::string RkSystemCallException::GetDebugText() const
 {
-    return RkClassName(typeid(*this)) + " : " + fileName_ + "(" + std::to_string(line_) + ")," +
-           callName_ + "(" + std::to_string(value_) + ")";
+    return RkClassName(typeid(*this)) + " : " + position_.ToText() + "," + callName_ + "(" + std::to_string(value_) +
+           ")";
 }
 
 std::string RkWindowsSystemCallException::GetDebugText() const

@@ -14,43 +14,75 @@ std::string RkClassName(const std::type_info& type);
 // included; "FormatMessage error." when the code has no text.
 std::string RkGetSystemMessageText(int errorCode);
 
+// A place in the program's source as error texts show it: the bare module
+// name (no folder, no extension) and a line.
+struct RkSourcePosition {
+    const char* module;
+    int line;
+
+    // "module(line)"
+    std::string ToText() const;
+};
+
+// The current line of the module that the source file names in kRkModule.
+// Positions that users and the error log have always seen with a fixed line
+// are named constants next to the code they identify instead.
+#define RK_HERE (RkSourcePosition{kRkModule, __LINE__})
+
 class RkException : public std::domain_error {
 public:
     RkException() : std::domain_error("RkException") {}
     virtual std::string GetDebugText() const;
 };
 
-class RkInternalException : public RkException {
+// An impossible state met at a place in the source. The library, the
+// application and the script wrapper each name their own class over this
+// one core (RkInternalException, NemvoDeveloper::InternalException,
+// RkSquirrel::InternalException), since each is caught and shown apart.
+template <class Base>
+class RkInternalExceptionOf : public Base {
 public:
-    RkInternalException(const char* fileName, int line) : fileName_(fileName), line_(line) {}
-    const char* GetFileName() const { return fileName_; }
-    int GetLine() const { return line_; }
-    std::string GetDebugText() const override;
+    explicit RkInternalExceptionOf(RkSourcePosition position) : position_(position) {}
+    RkInternalExceptionOf(const char* fileName, int line) : position_{fileName, line} {}
+
+    const char* GetFileName() const { return position_.module; }
+    int GetLine() const { return position_.line; }
+    const RkSourcePosition& GetPosition() const { return position_; }
+
+    // CLASS " : " file "(" line ")"
+    std::string GetDebugText() const override { return RkClassName(typeid(*this)) + " : " + position_.ToText(); }
 
 private:
-    const char* fileName_;
-    int line_;
+    RkSourcePosition position_;
+};
+
+class RkInternalException : public RkInternalExceptionOf<RkException> {
+public:
+    using RkInternalExceptionOf<RkException>::RkInternalExceptionOf;
 };
 
 class RkSystemCallException : public RkException {
 public:
+    RkSystemCallException(const char* callName, int value, RkSourcePosition position)
+        : callName_(callName), value_(value), position_(position) {}
     RkSystemCallException(const char* callName, int value, const char* fileName, int line)
-        : callName_(callName), value_(value), fileName_(fileName), line_(line) {}
+        : RkSystemCallException(callName, value, RkSourcePosition{fileName, line}) {}
     const char* GetCallName() const { return callName_; }
     int GetValue() const { return value_; }
-    const char* GetFileName() const { return fileName_; }
-    int GetLine() const { return line_; }
+    const char* GetFileName() const { return position_.module; }
+    int GetLine() const { return position_.line; }
     std::string GetDebugText() const override;
 
 private:
     const char* callName_;
     int value_;
-    const char* fileName_;
-    int line_;
+    RkSourcePosition position_;
 };
 
 class RkWindowsSystemCallException : public RkSystemCallException {
 public:
+    RkWindowsSystemCallException(const char* callName, int errorCode, RkSourcePosition position)
+        : RkSystemCallException(callName, errorCode, position) {}
     RkWindowsSystemCallException(const char* callName, int errorCode, const char* fileName, int line)
         : RkSystemCallException(callName, errorCode, fileName, line) {}
     int GetErrorCode() const { return GetValue(); }

@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr const char* kModule = "rk_ini_file";
-constexpr const char* kWriteCall = "::WritePrivateProfileString";
-constexpr int kSetLine = 186;
-
 // Names match without regard to ASCII letter case; trail bytes of double-byte
 // characters are left alone, as they are no letters.
 std::string FoldCase(std::string_view text)
@@ -251,11 +247,7 @@ struct RkIniFile::Document {
         if (!dirty) {
             return;
         }
-        try {
-            RkOs::WriteFileAtomically(path, Render());
-        } catch (const RkWindowsSystemCallException& e) {
-            throw RkWindowsSystemCallException(kWriteCall, e.GetErrorCode(), kModule, kSetLine);
-        }
+        RkOs::WriteFileAtomically(path, Render());
         dirty = false;
     }
 };

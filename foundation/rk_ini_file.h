@@ -44,7 +44,9 @@ public:
         std::string name_;
     };
 
-    // A relative path is qualified against the current folder first.
+    // A relative path is qualified against the current folder first. A
+    // missing file reads as empty; one that exists but cannot be read throws
+    // RkOs::ReadFileException, so that nothing is written over it.
     explicit RkIniFile(const std::string& path);
     RkIniFile(const RkIniFile&) = delete;
     RkIniFile& operator=(const RkIniFile&) = delete;
@@ -55,7 +57,8 @@ public:
     Section GetSection(const std::string& name) const;
     std::vector<Section> GetSections() const;
 
-    // Throws RkWindowsSystemCallException when the file cannot be written.
+    // Throws RkOs::WriteFileException, naming the call that failed, when the
+    // file cannot be written.
     void Flush();
 
 private:

@@ -4,6 +4,8 @@
 // and "\a\b" both name /a/b) so the rest of the code never knows which
 // system it runs on. Failures carry Windows error codes on both systems.
 
+#include "rk_exception.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,13 +15,45 @@ namespace RkOs {
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
 
-// The whole file, or nothing when it cannot be read.
+// A file that exists but cannot be read: locked by another program, a
+// folder of that name, no permission.
+class ReadFileException : public RkWindowsSystemCallException {
+public:
+    ReadFileException(std::string path, const char* callName, int errorCode, RkSourcePosition position)
+        : RkWindowsSystemCallException(callName, errorCode, position), path_(std::move(path)) {}
+    const std::string& GetPath() const { return path_; }
+    // As the system call's, then "," and the path.
+    std::string GetDebugText() const override { return RkWindowsSystemCallException::GetDebugText() + "," + path_; }
+
+private:
+    std::string path_;
+};
+
+// The whole file; nothing when there is no such file (or folder on its
+// way). Throws ReadFileException when it exists but cannot be read.
 std::optional<std::string> ReadFile(const std::string& path);
+
+// A file that could not be written: the failed call with its error code, and
+// the step it belongs to, for callers that tell the user which it was.
+class WriteFileException : public RkWindowsSystemCallException {
+public:
+    enum class Step {
+        kCreate,  // the file could not be created
+        kWrite,   // writing, saving or putting it in place failed
+    };
+
+    WriteFileException(Step step, const char* callName, int errorCode, RkSourcePosition position)
+        : RkWindowsSystemCallException(callName, errorCode, position), step_(step) {}
+    Step GetStep() const { return step_; }
+
+private:
+    Step step_;
+};
 
 // Writes the file beside itself under a temporary name, forces it to disk
 // and then puts it in place of the old one in one step, so a failed or
 // interrupted write leaves the previous file intact. Throws
-// RkWindowsSystemCallException naming the failed call.
+// WriteFileException.
 void WriteFileAtomically(const std::string& path, std::string_view contents);
 
 void Remove(const std::string& path);

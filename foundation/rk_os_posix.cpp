@@ -1,6 +1,8 @@
 #include "rk_os.h"
 
 #include "rk_exception.h"
+#include "rk_handle.h"
+#include "rk_scope_exit.h"
 #include "rk_string.h"
 
 #include <fcntl.h>
@@ -16,30 +18,19 @@
 
 namespace {
 
-constexpr const char* kModule = "rk_os";
+constexpr const char* kRkModule = "rk_os";
 
-[[noreturn]] void ThrowErrno(const char* callName, int line)
+using Step = RkOs::WriteFileException::Step;
+
+[[noreturn]] void ThrowWriteFailed(Step step, const char* callName, RkSourcePosition position)
 {
-    throw RkWindowsSystemCallException(callName, RkOs::WindowsErrorFromErrno(errno), kModule, line);
+    throw RkOs::WriteFileException(step, callName, RkOs::WindowsErrorFromErrno(errno), position);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { Close(); }
-    int Get() const { return fd_; }
-    bool Close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
+[[noreturn]] void ThrowReadFailed(const std::string& path, const char* callName, int error, RkSourcePosition position)
+{
+    throw RkOs::ReadFileException(path, callName, RkOs::WindowsErrorFromErrno(error), position);
+}
 
 std::string UniqueTemporaryName(const std::string& posixPath)
 {
@@ -55,7 +46,7 @@ void WriteAll(int fd, std::string_view contents)
             if (errno == EINTR) {
                 continue;
             }
-            ThrowErrno("::WriteFile", __LINE__);
+            ThrowWriteFailed(Step::kWrite, "::WriteFile", RK_HERE);
         }
         contents.remove_prefix(static_cast<size_t>(written));
     }
@@ -127,10 +118,20 @@ bool IsDirectory(const std::string& path)
 
 std::optional<std::string> ReadFile(const std::string& path)
 {
-    FileDescriptor file(::open(ToPosixPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    const RkHandle file(::open(ToPosixPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsValid()) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt;
+        }
+        ThrowReadFailed(path, "::CreateFile", errno, RK_HERE);
+    }
     struct stat info {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        return std::nullopt;
+    if (::fstat(file.Get(), &info) != 0) {
+        ThrowReadFailed(path, "::GetFileSizeEx", errno, RK_HERE);
+    }
+    // Windows refuses to open a folder as a file.
+    if (S_ISDIR(info.st_mode)) {
+        ThrowReadFailed(path, "::CreateFile", EISDIR, RK_HERE);
     }
     std::string contents;
     contents.reserve(static_cast<size_t>(info.st_size));
@@ -141,7 +142,7 @@ std::optional<std::string> ReadFile(const std::string& path)
             continue;
         }
         if (read < 0) {
-            return std::nullopt;
+            ThrowReadFailed(path, "::ReadFile", errno, RK_HERE);
         }
         if (read == 0) {
             return contents;
@@ -156,31 +157,28 @@ void WriteFileAtomically(const std::string& path, std::string_view contents)
     const std::string temporary = UniqueTemporaryName(target);
     struct stat previous {};
     const mode_t mode = ::stat(target.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0666;
-    try {
-        FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-        if (file.Get() < 0) {
-            ThrowErrno("::CreateFile", __LINE__);
-        }
-        WriteAll(file.Get(), contents);
-        if (::fsync(file.Get()) != 0) {
-            ThrowErrno("::FlushFileBuffers", __LINE__);
-        }
-        if (!file.Close()) {
-            ThrowErrno("::CloseHandle", __LINE__);
-        }
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
-            ThrowErrno("::MoveFileEx", __LINE__);
-        }
-    } catch (const RkWindowsSystemCallException&) {
-        ::unlink(temporary.c_str());
-        throw;
+    RkHandle file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!file.IsValid()) {
+        ThrowWriteFailed(Step::kCreate, "::CreateFile", RK_HERE);
     }
+    RkScopeExit removeTemporary([&temporary] { ::unlink(temporary.c_str()); });
+    WriteAll(file.Get(), contents);
+    if (::fsync(file.Get()) != 0) {
+        ThrowWriteFailed(Step::kWrite, "::FlushFileBuffers", RK_HERE);
+    }
+    if (!file.Close()) {
+        ThrowWriteFailed(Step::kWrite, "::CloseHandle", RK_HERE);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        ThrowWriteFailed(Step::kWrite, "::MoveFileEx", RK_HERE);
+    }
+    removeTemporary.Dismiss();
 }
 
 void Remove(const std::string& path)
 {
     if (::unlink(ToPosixPath(path).c_str()) != 0) {
-        ThrowErrno("::DeleteFile", __LINE__);
+        throw RkWindowsSystemCallException("::DeleteFile", WindowsErrorFromErrno(errno), RK_HERE);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "rk_os.h"
 
 #include "rk_exception.h"
+#include "rk_handle.h"
+#include "rk_scope_exit.h"
 #include "rk_wide_text.h"
 
 #include <windows.h>
@@ -8,21 +10,22 @@
 #include <shlobj.h>
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr const char* kModule = "rk_os";
+constexpr const char* kRkModule = "rk_os";
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
-};
-using UniqueFileHandle = std::unique_ptr<void, HandleCloser>;
+using Step = RkOs::WriteFileException::Step;
 
-[[noreturn]] void ThrowLastError(const char* callName, int line)
+[[noreturn]] void ThrowWriteFailed(Step step, const char* callName, RkSourcePosition position)
 {
-    throw RkWindowsSystemCallException(callName, static_cast<int>(::GetLastError()), kModule, line);
+    throw RkOs::WriteFileException(step, callName, static_cast<int>(::GetLastError()), position);
+}
+
+[[noreturn]] void ThrowReadFailed(const std::string& path, const char* callName, RkSourcePosition position)
+{
+    throw RkOs::ReadFileException(path, callName, static_cast<int>(::GetLastError()), position);
 }
 
 DWORD GetAttributes(const std::string& path)
@@ -42,7 +45,7 @@ void WriteAll(HANDLE file, std::string_view contents)
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(contents.size(), 1u << 30));
         DWORD written = 0;
         if (!::WriteFile(file, contents.data(), chunk, &written, nullptr)) {
-            ThrowLastError("::WriteFile", __LINE__);
+            ThrowWriteFailed(Step::kWrite, "::WriteFile", RK_HERE);
         }
         contents.remove_prefix(written);
     }
@@ -70,23 +73,26 @@ bool IsDirectory(const std::string& path)
 
 std::optional<std::string> ReadFile(const std::string& path)
 {
-    UniqueFileHandle file(::CreateFileW(RkToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        file.release();
-        return std::nullopt;
+    const RkHandle file(::CreateFileW(RkToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return std::nullopt;
+        }
+        ThrowReadFailed(path, "::CreateFile", RK_HERE);
     }
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size)) {
-        return std::nullopt;
+    if (!::GetFileSizeEx(file.Get(), &size)) {
+        ThrowReadFailed(path, "::GetFileSizeEx", RK_HERE);
     }
     std::string contents(static_cast<size_t>(size.QuadPart), '\0');
     size_t done = 0;
     while (done < contents.size()) {
         DWORD read = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(contents.size() - done, 1u << 30));
-        if (!::ReadFile(file.get(), contents.data() + done, chunk, &read, nullptr)) {
-            return std::nullopt;
+        if (!::ReadFile(file.Get(), contents.data() + done, chunk, &read, nullptr)) {
+            ThrowReadFailed(path, "::ReadFile", RK_HERE);
         }
         if (read == 0) {
             break;
@@ -100,32 +106,29 @@ std::optional<std::string> ReadFile(const std::string& path)
 void WriteFileAtomically(const std::string& path, std::string_view contents)
 {
     const std::wstring temporary = RkToWide(UniqueTemporaryName(path));
-    try {
-        UniqueFileHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.get() == INVALID_HANDLE_VALUE) {
-            file.release();
-            ThrowLastError("::CreateFile", __LINE__);
-        }
-        WriteAll(file.get(), contents);
-        if (!::FlushFileBuffers(file.get())) {
-            ThrowLastError("::FlushFileBuffers", __LINE__);
-        }
-        file.reset();
-        if (!::MoveFileExW(temporary.c_str(), RkToWide(path).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            ThrowLastError("::MoveFileEx", __LINE__);
-        }
-    } catch (const RkWindowsSystemCallException&) {
-        ::DeleteFileW(temporary.c_str());
-        throw;
+    RkHandle file(
+        ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) {
+        ThrowWriteFailed(Step::kCreate, "::CreateFile", RK_HERE);
     }
+    RkScopeExit removeTemporary([&temporary] { ::DeleteFileW(temporary.c_str()); });
+    WriteAll(file.Get(), contents);
+    if (!::FlushFileBuffers(file.Get())) {
+        ThrowWriteFailed(Step::kWrite, "::FlushFileBuffers", RK_HERE);
+    }
+    if (!file.Close()) {
+        ThrowWriteFailed(Step::kWrite, "::CloseHandle", RK_HERE);
+    }
+    if (!::MoveFileExW(temporary.c_str(), RkToWide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ThrowWriteFailed(Step::kWrite, "::MoveFileEx", RK_HERE);
+    }
+    removeTemporary.Dismiss();
 }
 
 void Remove(const std::string& path)
 {
     if (!::DeleteFileW(RkToWide(path).c_str())) {
-        ThrowLastError("::DeleteFile", __LINE__);
+        throw RkWindowsSystemCallException("::DeleteFile", static_cast<int>(::GetLastError()), RK_HERE);
     }
 }
 

@@ -7,8 +7,6 @@
 #include <typeinfo>
 #include <utility>
 
-RkHandle::RkHandle() : handle_(InvalidValue()) {}
-
 std::unique_lock<std::recursive_mutex> RkLockHandleInheritance()
 {
     static std::recursive_mutex inheritance;

@@ -1,67 +1,30 @@
 #pragma once
-// Child processes, anonymous pipes and raw handles. On Windows these are the
-// kernel objects themselves. The POSIX backend keeps the same contracts: a
-// handle is a file descriptor (a process id for processes), "inheritable"
+// Child processes and anonymous pipes. On Windows these are the kernel
+// objects themselves. The POSIX backend keeps the same contracts: a pipe end
+// is a file descriptor, a process handle is a process id, "inheritable"
 // means not close-on-exec, and a child is started as
 //     /bin/sh -c 'exec <program> <arguments>'
 // so that the arguments are the same text a Windows child would receive.
 // Failures raise RkWindowsSystemCallException with Windows error codes on
 // both systems.
 
+#include "rk_handle.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <string_view>
 
 struct RkCallSite;
-
-#ifdef _WIN32
-using RkNativeHandle = void*;
-#else
-using RkNativeHandle = int;
-#endif
-
-// One handle value. Copying copies the number; nothing closes it but Close().
-class RkHandle {
-public:
-    RkHandle();  // no handle
-    explicit RkHandle(RkNativeHandle handle) : handle_(handle) {}
-
-    static RkNativeHandle InvalidValue();
-
-    RkNativeHandle Get() const { return handle_; }
-    bool IsValid() const { return handle_ != InvalidValue(); }
-
-    // Closes a valid handle and forgets it; does nothing on no handle.
-    void Close();
-    // Replaces the handle in place by a duplicate with the given inheritance.
-    void ChangeInheritance(bool inheritable);
-    // A second handle to the same object; this one stays open.
-    RkHandle Duplicate(bool inheritable) const;
-
-    // Waits for data and reads up to size bytes. False when the read fails,
-    // which for a pipe means that every copy of its write end is closed.
-    bool Read(char* buffer, size_t size, size_t& read) const;
-    // Writes every byte; false when a write fails, for example into a pipe
-    // whose reader has ended. Never raises a signal.
-    bool Write(std::string_view bytes) const;
-
-private:
-    RkNativeHandle handle_;
-};
 
 #ifndef _WIN32
 // The text as one word of the POSIX shell, whatever it holds.
 std::string RkShellQuoted(const std::string& text);
 #endif
 
-RkHandle GetStandardInput();
-RkHandle GetStandardOutput();
-RkHandle GetStandardError();
-
-// Both ends stay open until their owner closes them: the reader sees
-// end-of-file only when every copy of the write end is closed.
+// The pipe owns both ends and closes what is still open when it goes. The
+// reader sees end-of-file only when every copy of the write end is closed,
+// so callers close the ends they no longer need at once.
 class RkPipe {
 public:
     // A buffer size of 0 asks for the system's default.
@@ -97,9 +60,10 @@ public:
         std::string currentDirectory = ".";
         bool inheritHandles = false;
         bool useStdHandles = false;
-        RkHandle stdInput;
-        RkHandle stdOutput;
-        RkHandle stdError;
+        // Lent to the child: the caller keeps them open until Create returns.
+        RkHandleView stdInput;
+        RkHandleView stdOutput;
+        RkHandleView stdError;
         bool newProcessGroup = false;
         std::uint32_t priority = 0x20;  // normal priority class
         int showState = 5;              // shown normally

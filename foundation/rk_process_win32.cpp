@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -15,16 +14,6 @@ using namespace RkProcessCalls;
 [[noreturn]] void ThrowLastError(const RkCallSite& site)
 {
     ThrowWindowsError(site, static_cast<int>(::GetLastError()));
-}
-
-HANDLE DuplicateWithInheritance(HANDLE handle, bool inheritable)
-{
-    HANDLE duplicate = nullptr;
-    if (!::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &duplicate, 0, inheritable,
-                           DUPLICATE_SAME_ACCESS)) {
-        ThrowLastError(kDuplicateHandle);
-    }
-    return duplicate;
 }
 
 DWORD CreationFlags(const RkProcess::CreateInfo& info)
@@ -58,67 +47,6 @@ STARTUPINFOW StartupInfo(const RkProcess::CreateInfo& info)
 }
 
 }  // namespace
-
-RkNativeHandle RkHandle::InvalidValue()
-{
-    return INVALID_HANDLE_VALUE;
-}
-
-void RkHandle::Close()
-{
-    if (IsValid()) {
-        ::CloseHandle(handle_);
-        handle_ = InvalidValue();
-    }
-}
-
-void RkHandle::ChangeInheritance(bool inheritable)
-{
-    HANDLE replaced = handle_;
-    handle_ = DuplicateWithInheritance(replaced, inheritable);
-    ::CloseHandle(replaced);
-}
-
-RkHandle RkHandle::Duplicate(bool inheritable) const
-{
-    return RkHandle(DuplicateWithInheritance(handle_, inheritable));
-}
-
-bool RkHandle::Read(char* buffer, size_t size, size_t& read) const
-{
-    DWORD done = 0;
-    const BOOL succeeded = ::ReadFile(handle_, buffer, static_cast<DWORD>(size), &done, nullptr);
-    read = done;
-    return succeeded != FALSE;
-}
-
-bool RkHandle::Write(std::string_view bytes) const
-{
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
-        if (!::WriteFile(handle_, bytes.data(), chunk, &written, nullptr)) {
-            return false;
-        }
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
-
-RkHandle GetStandardInput()
-{
-    return RkHandle(::GetStdHandle(STD_INPUT_HANDLE));
-}
-
-RkHandle GetStandardOutput()
-{
-    return RkHandle(::GetStdHandle(STD_OUTPUT_HANDLE));
-}
-
-RkHandle GetStandardError()
-{
-    return RkHandle(::GetStdHandle(STD_ERROR_HANDLE));
-}
 
 RkPipe::RkPipe(bool inheritable, unsigned bufferSize)
 {

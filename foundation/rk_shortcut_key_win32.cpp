@@ -5,6 +5,13 @@
 
 #include <windows.h>
 
+namespace {
+
+// Shortcut keys belong to the forms of the window framework.
+constexpr const char* kRkModule = "rk_form";
+
+}  // namespace
+
 RkShortcutKey RkShortcutKey::FromKeyState(uint16_t key)
 {
     auto down = [](int virtualKey) { return (::GetKeyState(virtualKey) & 0x8000) != 0; };
@@ -20,8 +27,7 @@ std::string RkShortcutKey::KeyName() const
     wchar_t name[256];
     const int length = ::GetKeyNameTextW(static_cast<LONG>(scanCode << 16), name, 256);
     if (length == 0) {
-        throw RkWindowsSystemCallException("::GetKeyNameText", static_cast<int>(::GetLastError()), "rk_form",
-                                           __LINE__);
+        throw RkWindowsSystemCallException("::GetKeyNameText", static_cast<int>(::GetLastError()), RK_HERE);
     }
     return RkFromWide(std::wstring_view(name, static_cast<size_t>(length)));
 }

@@ -3,10 +3,12 @@
 #include "rk_exception.h"
 #include "rk_os.h"
 #include "rk_process_calls.h"
+#include "rk_scope_exit.h"
 
 #include <pthread.h>
 
 #include <atomic>
+#include <optional>
 #include <typeinfo>
 
 using namespace RkProcessCalls;
@@ -31,35 +33,17 @@ struct RkThread::State {
 
 namespace {
 
-// Publishes the exit code also when Terminate cancels the thread, which
-// unwinds its stack instead of returning.
-class ExitRecorder {
-public:
-    explicit ExitRecorder(RkThread::State& state) : state_(state) {}
-    ExitRecorder(const ExitRecorder&) = delete;
-    ExitRecorder& operator=(const ExitRecorder&) = delete;
-    ~ExitRecorder()
-    {
-        state_.exitCode = completed_ ? exitCode_ : state_.terminateCode.load();
-        state_.exited = true;
-    }
-    void Complete(std::uint32_t exitCode)
-    {
-        exitCode_ = exitCode;
-        completed_ = true;
-    }
-
-private:
-    RkThread::State& state_;
-    std::uint32_t exitCode_ = 0;
-    bool completed_ = false;
-};
-
 void* Entry(void* argument)
 {
     auto& state = *static_cast<RkThread::State*>(argument);
-    ExitRecorder recorder(state);
-    recorder.Complete(state.owner->Run());
+    // Terminate cancels the thread, which unwinds its stack instead of
+    // returning: the exit code is published on both ways out.
+    std::optional<std::uint32_t> exitCode;
+    const RkScopeExit publishExit([&] {
+        state.exitCode = exitCode.value_or(state.terminateCode.load());
+        state.exited = true;
+    });
+    exitCode = state.owner->Run();
     return nullptr;
 }
 
@@ -78,7 +62,7 @@ void RkThread::Start()
     state->owner = this;
     const int error = ::pthread_create(&state->thread, nullptr, &Entry, state.get());
     if (error != 0) {
-        throw RkSystemCallException(kBeginThread.callName, error, kBeginThread.module, kBeginThread.line);
+        throw RkSystemCallException(kBeginThread.callName, error, kBeginThread.position);
     }
     state->attached = true;
     state_ = std::move(state);

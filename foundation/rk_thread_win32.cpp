@@ -50,7 +50,7 @@ void RkThread::Start()
     auto state = std::make_unique<State>();
     const uintptr_t handle = ::_beginthreadex(nullptr, 0, &Entry, this, 0, &state->id);
     if (handle == 0) {
-        throw RkSystemCallException(kBeginThread.callName, errno, kBeginThread.module, kBeginThread.line);
+        throw RkSystemCallException(kBeginThread.callName, errno, kBeginThread.position);
     }
     state->handle = reinterpret_cast<HANDLE>(handle);
     state_ = std::move(state);

@@ -16,30 +16,13 @@ namespace RkSquirrel {
 
 namespace {
 
-constexpr const char* kModule = "rk_squirrel_virtual_machine";
+// Shown when the engine calls back with a handle of no known machine.
+constexpr RkSourcePosition kUnregisteredMachine{"rk_squirrel_virtual_machine", 41};
 
 std::string Quoted(const std::string& text)
 {
     return "\"" + text + "\"";
 }
-
-// Sets the stack top back to where it was, plus one when a result is to
-// stay, whether the operation completes or throws.
-class StackRestorer {
-public:
-    explicit StackRestorer(const NativeAPI& api) : api_(api), top_(api.gettop()) {}
-    StackRestorer(const StackRestorer&) = delete;
-    StackRestorer& operator=(const StackRestorer&) = delete;
-    ~StackRestorer() { api_.settop(top_ + (leaveResult_ ? 1 : 0)); }
-
-    SQInteger Top() const { return top_; }
-    void LeaveResult() { leaveResult_ = true; }
-
-private:
-    NativeAPI api_;
-    SQInteger top_;
-    bool leaveResult_ = false;
-};
 
 // Engine handles to their machines. Entries come and go on the window thread
 // while a build worker may look up the project script's machine, hence the lock.
@@ -145,14 +128,9 @@ std::string Exception::GetMessageText() const
     return "エラー";
 }
 
-std::string InternalException::GetDebugText() const
-{
-    return RkClassName(typeid(*this)) + " : " + module_ + "(" + std::to_string(line_) + ")";
-}
-
 std::string InternalException::GetMessageText() const
 {
-    return std::string("内部エラー\r\nfile : ") + module_ + "(" + std::to_string(line_) + ")";
+    return "内部エラー\r\nfile : " + GetPosition().ToText();
 }
 
 std::string NativeAPIException::GetDebugText() const
@@ -556,7 +534,7 @@ VirtualMachine& VirtualMachine::FromHandle(HSQUIRRELVM handle)
 {
     VirtualMachine* machine = Find(handle);
     if (machine == nullptr) {
-        throw InternalException(kModule, 41);
+        throw InternalException(kUnregisteredMachine);
     }
     return *machine;
 }

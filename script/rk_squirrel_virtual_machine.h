@@ -31,15 +31,10 @@ public:
     virtual std::string GetMessageText() const;
 };
 
-class InternalException : public Exception {
+class InternalException : public RkInternalExceptionOf<Exception> {
 public:
-    InternalException(const char* module, int line) : module_(module), line_(line) {}
-    std::string GetDebugText() const override;
+    using RkInternalExceptionOf<Exception>::RkInternalExceptionOf;
     std::string GetMessageText() const override;
-
-private:
-    const char* module_;
-    int line_;
 };
 
 class NativeAPIException : public Exception {
@@ -242,6 +237,24 @@ private:
     void Check(SQRESULT result, const char* callName) const;
 
     HSQUIRRELVM v_;
+};
+
+// Sets the stack top back to where it was when made, plus one when a result
+// is to stay, whether the operation completes or throws.
+class StackRestorer {
+public:
+    explicit StackRestorer(const NativeAPI& api) : api_(api), top_(api.gettop()) {}
+    StackRestorer(const StackRestorer&) = delete;
+    StackRestorer& operator=(const StackRestorer&) = delete;
+    ~StackRestorer() { api_.settop(top_ + (leaveResult_ ? 1 : 0)); }
+
+    SQInteger Top() const { return top_; }
+    void LeaveResult() { leaveResult_ = true; }
+
+private:
+    NativeAPI api_;
+    SQInteger top_;
+    bool leaveResult_ = false;
 };
 
 // A script value kept alive by an engine reference while this holder exists.

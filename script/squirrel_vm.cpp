@@ -4,6 +4,7 @@
 #include "exception.h"
 #include "project_variables.h"
 #include "rk_process.h"
+#include "script_fields.h"
 #include "squirrel_vm_scripts.h"
 
 #include <algorithm>
@@ -17,7 +18,11 @@ using RkSquirrel::VirtualMachine;
 
 namespace {
 
-constexpr const char* kModule = "squirrel_vm";
+// Shown when a native function is called with the handle of no known
+// script machine.
+constexpr RkSourcePosition kUnregisteredMachine{"squirrel_vm", 147};
+// Shown when the current structure is not one of the project's.
+constexpr RkSourcePosition kCurrentStructureNotInProject{"squirrel_vm", 752};
 
 // A native function written for the SquirrelVM, in the form the engine
 // wrapper calls.
@@ -60,22 +65,6 @@ T* TakeHostPointer(SquirrelVM& vm)
     return static_cast<T*>(host);
 }
 
-void PushStringArray(SquirrelVM& vm, const std::vector<std::string>& items)
-{
-    vm.GetNativeAPI().newarray(0);
-    for (const std::string& item : items) {
-        vm.ArrayAppend([&] { vm.GetNativeAPI().pushstring(item); });
-    }
-}
-
-void PushIntArray(SquirrelVM& vm, const std::vector<int>& items)
-{
-    vm.GetNativeAPI().newarray(0);
-    for (const int item : items) {
-        vm.ArrayAppend([&] { vm.GetNativeAPI().pushinteger(item); });
-    }
-}
-
 template <typename E>
 void PushEnumerationTable(SquirrelVM& vm)
 {
@@ -109,17 +98,23 @@ void DeclareMembers(SquirrelVM& vm, std::initializer_list<const char*> members)
     }
 }
 
+// Members without initial value, set by the native constructor.
+template <typename Record>
+void DeclareMembers(SquirrelVM& vm, const FieldTable<Record>& fields)
+{
+    for (const RecordField<Record>& field : fields) {
+        if (field.scriptName != nullptr) {
+            vm.NewNullSlot(field.scriptName);
+        }
+    }
+}
+
 // --- Settings ---
 
 void PushCompilerTable(SquirrelVM& vm, const Settings::Compiler& compiler)
 {
     vm.GetNativeAPI().newtable();
-    vm.NewSlot("make_command_path", compiler.MakeCommandPath);
-    vm.NewSlot("compiler_path", compiler.CompilerPath);
-    vm.NewSlot("resource_compiler_path", compiler.ResourceCompilerPath);
-    vm.NewSlot("environment_variable_include", compiler.EnvironmentVariableInclude);
-    vm.NewSlot("environment_variable_lib", compiler.EnvironmentVariableLib);
-    vm.NewSlot("environment_variable_libpath", compiler.EnvironmentVariableLibpath);
+    PushFieldsAsSlots(vm, compiler, Settings::Compiler::Fields(), SlotMode::kNew);
 }
 
 int ConstructSettings(SquirrelVM& vm)
@@ -150,13 +145,7 @@ int ConstructExternalProgram(SquirrelVM& vm)
 int ConstructExternalProgramNative(SquirrelVM& vm)
 {
     const Settings::ExternalProgram& program = *TakeHostPointer<Settings::ExternalProgram>(vm);
-    vm.Set("name", program.Name);
-    vm.Set("for_open_file", program.ForOpenFile);
-    vm.Set("path", program.Path);
-    vm.Set("argument", program.Argument);
-    vm.Set("current_directory", program.CurrentDirectory);
-    vm.Set("use_output_edit", program.UseOutputEdit);
-    vm.Set("use_input_dialog", program.UseInputDialog);
+    PushFieldsAsSlots(vm, program, Settings::ExternalProgram::Fields(), SlotMode::kAssign);
     return 0;
 }
 
@@ -164,13 +153,7 @@ void PushExternalProgramClass(SquirrelVM& vm)
 {
     PushClass(vm, nullptr, [&] {
         vm.NewSlot("constructor", [&] { PushNative(vm, ConstructExternalProgram, 2, "xs"); });
-        vm.NewSlot("name", "");
-        vm.NewSlot("for_open_file", false);
-        vm.NewSlot("path", "");
-        vm.NewSlot("argument", "");
-        vm.NewSlot("current_directory", "");
-        vm.NewSlot("use_output_edit", false);
-        vm.NewSlot("use_input_dialog", false);
+        PushFieldsAsSlots(vm, Settings::ExternalProgram(), Settings::ExternalProgram::Fields(), SlotMode::kNew);
     });
 }
 
@@ -199,31 +182,7 @@ int ConstructStructure(SquirrelVM& vm)
 {
     const Project::Structure& s = *TakeHostPointer<Project::Structure>(vm);
     const NativeAPI api = vm.GetNativeAPI();
-    vm.Set("name", s.Name);
-    vm.Set("target_kind", static_cast<int>(s.TargetKind));
-    vm.Set("output_directory_name", s.OutputDirectoryName);
-    vm.Set("target_name", s.TargetName);
-    vm.Set("target_argument", s.TargetArgument);
-    vm.Set("target_current_directory", s.TargetCurrentDirectory);
-    vm.Set("target_use_output_edit", s.TargetUseOutputEdit);
-    vm.Set("target_use_input_dialog", s.TargetUseInputDialog);
-    vm.Set("optimize_kind", static_cast<int>(s.OptimizeKind));
-    vm.Set("runtime_library", static_cast<int>(s.RuntimeLibrary));
-    vm.Set("use_exception", s.UseException);
-    vm.Set("use_precompile_header", s.UsePrecompiledHeader);
-    vm.Set("precompiled_header_source", s.PrecompiledHeaderSource);
-    vm.Set("precompiled_header_header", s.PrecompiledHeaderHeader);
-    vm.Set("precompiled_header_force_include", s.PrecompiledHeaderForceInclude);
-    vm.Set("include_paths", [&] { PushStringArray(vm, s.IncludePath); });
-    vm.Set("defines", [&] { PushStringArray(vm, s.Define); });
-    vm.Set("warning_level", s.WarningLevel);
-    vm.Set("no_warnings", [&] { PushIntArray(vm, s.NoWarning); });
-    vm.Set("error_if_warning", s.ErrorIfWarning);
-    vm.Set("library_paths", [&] { PushStringArray(vm, s.LibraryPath); });
-    vm.Set("no_logo", s.NoLogo);
-    vm.Set("compiler_other_option", s.CompilerOtherOption);
-    vm.Set("resource_compiler_option", s.ResourceCompilerOption);
-    vm.Set("extension_script_path", s.ExtensionScriptPath);
+    PushFieldsAsSlots(vm, s, Project::Structure::Fields(), SlotMode::kAssign);
     vm.Set("additional_make_commands", [&] { api.newarray(0); });
     vm.Set("build_functions", [&] {
         api.newtable();
@@ -261,14 +220,8 @@ void PushProjectClass(SquirrelVM& vm)
         vm.NewStaticSlot("Structure", [&] {
             PushClass(vm, RkSquirrel::TypeTag<Project::Structure>(), [&] {
                 DeclareHostConstructor(vm, ConstructStructure);
-                DeclareMembers(
-                    vm, {"name", "target_kind", "output_directory_name", "target_name", "target_argument",
-                         "target_current_directory", "target_use_output_edit", "target_use_input_dialog",
-                         "optimize_kind", "runtime_library", "use_exception", "use_precompile_header",
-                         "precompiled_header_source", "precompiled_header_header", "precompiled_header_force_include",
-                         "include_paths", "defines", "warning_level", "no_warnings", "error_if_warning",
-                         "library_paths", "no_logo", "compiler_other_option", "resource_compiler_option",
-                         "extension_script_path", "additional_make_commands", "build_functions"});
+                DeclareMembers(vm, Project::Structure::Fields());
+                DeclareMembers(vm, {"additional_make_commands", "build_functions"});
             });
         });
     });
@@ -359,41 +312,27 @@ void PrintThroughRoot(SquirrelVM& vm, const std::string& text)
             false);
 }
 
-// Closes a handle when the scope ends, however it ends.
-class ClosingHandle {
-public:
-    explicit ClosingHandle(RkHandle handle) : handle_(handle) {}
-    ClosingHandle(const ClosingHandle&) = delete;
-    ClosingHandle& operator=(const ClosingHandle&) = delete;
-    ~ClosingHandle() { handle_.Close(); }
-    const RkHandle& Get() const { return handle_; }
-
-private:
-    RkHandle handle_;
-};
-
 // Starts the command hidden with its output and error in one pipe; returns
-// the pipe's read end.
+// the pipe's read end. The parent's copies of the write ends are closed on
+// return, so the read ends when the command (and all it started) has ended.
 RkHandle StartShellCommand(SquirrelVM& vm, const std::string& command, RkProcess& process)
 {
     RkProcess::CreateInfo info = ShellCommand(command);
     const auto inheritance = RkLockHandleInheritance();
     RkPipe pipe(true, 0);
-    ClosingHandle writeEnd(pipe.GetWriteHandle());
-    ClosingHandle errorEnd(pipe.GetWriteHandle().Duplicate(true));
+    const RkHandle errorEnd = pipe.GetWriteHandle().Duplicate(true);
     pipe.GetReadHandle().ChangeInheritance(false);
     info.showState = 0;
     info.inheritHandles = true;
     info.useStdHandles = true;
-    info.stdOutput = writeEnd.Get();
-    info.stdError = errorEnd.Get();
+    info.stdOutput = pipe.GetWriteHandle();
+    info.stdError = errorEnd;
     try {
         process.Create(info);
     } catch (const RkWindowsSystemCallException&) {
-        pipe.GetReadHandle().Close();
         throw RkSquirrel::RuntimeException("CreateProcess Error", vm.CaptureCallStack(1));
     }
-    return pipe.GetReadHandle();
+    return std::move(pipe.GetReadHandle());
 }
 
 // Developer.system(command): runs the command hidden, prints its output and
@@ -407,10 +346,10 @@ int RunSystemCommand(SquirrelVM& vm)
 
     RkProcess process;
     {
-        const ClosingHandle readEnd(StartShellCommand(vm, command, process));
+        const RkHandle readEnd = StartShellCommand(vm, command, process);
         char buffer[1025];
         size_t read = 0;
-        while (readEnd.Get().Read(buffer, 1024, read)) {
+        while (readEnd.Read(buffer, 1024, read)) {
             buffer[read] = '\0';
             PrintThroughRoot(vm, buffer);
         }
@@ -450,7 +389,7 @@ size_t PositionOfCurrentStructure(Developer& developer)
             return i;
         }
     }
-    throw InternalException(kModule, 752);
+    throw InternalException(kCurrentStructureNotInProject);
 }
 
 void PushDeveloperTable(SquirrelVM& vm)
@@ -518,7 +457,7 @@ SquirrelVM& SquirrelVM::FromHandle(HSQUIRRELVM handle)
 {
     auto* machine = dynamic_cast<SquirrelVM*>(VirtualMachine::Find(handle));
     if (machine == nullptr) {
-        throw InternalException(kModule, 147);
+        throw InternalException(kUnregisteredMachine);
     }
     return *machine;
 }

@@ -4,6 +4,8 @@
 
 #include "squirrel_vm.h"
 
+#include "script_fields.h"
+
 namespace NemvoDeveloper {
 
 using RkSquirrel::NativeAPI;
@@ -28,51 +30,28 @@ std::string StringField(SquirrelVM& vm, const std::string& name)
     return value;
 }
 
-bool BoolField(SquirrelVM& vm, const std::string& name)
-{
-    vm.GetField(name);
-    const bool value = vm.GetBool();
-    vm.GetNativeAPI().poptop();
-    return value;
-}
-
-std::vector<std::string> StringArrayField(SquirrelVM& vm, const std::string& name)
-{
-    std::vector<std::string> items;
-    vm.ForEachArrayElement([&] { vm.GetField(-1, name); }, [&](int) { items.push_back(vm.GetString()); });
-    return items;
-}
-
 }  // namespace
 
 bool SquirrelVM::RunBuildFunction(const std::string& name, const RkSquirrel::ArgumentPusher& pushArguments,
                                   bool defaultValue)
 {
     const NativeAPI api = GetNativeAPI();
-    const SQInteger top = api.gettop();
-    bool outcome = defaultValue;
-    try {
-        GetRootPath(BuildFunctionPath(name));
-        const SQObjectType type = GetType();
-        if (RkSquirrel::IsCallable(type)) {
-            Call([&] { api.push(-1); },
-                 [&] {
-                     GetRootPath(kBuildFunctionsPath);
-                     return pushArguments() + 1;
-                 },
-                 true);
-            if (GetType() == OT_BOOL) {
-                outcome = GetBool();
-            }
-        } else if (type != OT_NULL) {
-            throw RkSquirrel::ObjectTypeException(type, OT_CLOSURE);
-        }
-    } catch (...) {
-        api.settop(top);
-        throw;
+    const RkSquirrel::StackRestorer restorer(api);
+    GetRootPath(BuildFunctionPath(name));
+    const SQObjectType type = GetType();
+    if (type == OT_NULL) {
+        return defaultValue;
     }
-    api.settop(top);
-    return outcome;
+    if (!RkSquirrel::IsCallable(type)) {
+        throw RkSquirrel::ObjectTypeException(type, OT_CLOSURE);
+    }
+    Call([&] { api.push(-1); },
+         [&] {
+             GetRootPath(kBuildFunctionsPath);
+             return pushArguments() + 1;
+         },
+         true);
+    return GetType() == OT_BOOL ? GetBool() : defaultValue;
 }
 
 bool SquirrelVM::First()
@@ -151,30 +130,16 @@ std::vector<MakeCommandEntry> SquirrelVM::GetMakeCommandEntries()
     std::vector<MakeCommandEntry> entries;
     ForEachArrayElement([this] { GetRootPath({"Developer", "current_structure", "additional_make_commands"}); },
                         [&](int) {
-                            MakeCommandEntry entry;
-                            entry.target = StringField(*this, "target");
-                            entry.includedInBuild = BoolField(*this, "included_in_build");
-                            entry.includedInClean = BoolField(*this, "included_in_clean");
-                            entry.depends = StringArrayField(*this, "depends");
-                            entry.commands = StringArrayField(*this, "commands");
-                            entries.push_back(std::move(entry));
+                            ReadFieldsFromSlots(*this, entries.emplace_back(), MakeCommandEntry::Fields());
                         });
     return entries;
 }
 
 MenuElementList SquirrelVM::GetSubMenuCommandMakerOf(const std::string& name)
 {
-    const NativeAPI api = GetNativeAPI();
-    const SQInteger top = api.gettop();
-    try {
-        GetRootPath({"Developer", name, "items"});
-        MenuElementList elements = ReadElements();
-        api.settop(top);
-        return elements;
-    } catch (...) {
-        api.settop(top);
-        throw;
-    }
+    const RkSquirrel::StackRestorer restorer(GetNativeAPI());
+    GetRootPath({"Developer", name, "items"});
+    return ReadElements();
 }
 
 MenuElementList SquirrelVM::GetNormalMenuCommandMaker()
@@ -206,13 +171,7 @@ MenuElementList SquirrelVM::ReadElements()
                                                                                        std::move(children)));
         } else {
             Settings::ExternalProgram program;
-            program.Name = StringField(*this, "name");
-            program.Path = StringField(*this, "path");
-            program.Argument = StringField(*this, "argument");
-            program.CurrentDirectory = StringField(*this, "current_directory");
-            program.ForOpenFile = BoolField(*this, "for_open_file");
-            program.UseOutputEdit = BoolField(*this, "use_output_edit");
-            program.UseInputDialog = BoolField(*this, "use_input_dialog");
+            ReadFieldsFromSlots(*this, program, Settings::ExternalProgram::Fields());
             elements.push_back(std::make_shared<ExternalProgramItem>(std::move(program)));
         }
     });

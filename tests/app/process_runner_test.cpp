@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -258,6 +260,91 @@ TEST(ProcessRunnerTest, StartErrorEndsTheRunWithoutOnEnd)
     }
 }
 
+// Nothing but a start error has its own callback: any other failure that
+// leaves a hook or callback ends the run as failed, is told to on error with
+// its user text and still runs on finally.
+TEST(ProcessRunnerTest, OtherFailuresEndTheRunAndReachOnError)
+{
+    enum class Where { kBeforeRun, kAfterJob, kOutput, kEnd, kCreateError, kFinally };
+    struct Case {
+        const char* name;
+        Where where;
+        std::function<void()> fail;
+        std::string firstJob;
+        Events events;
+    };
+    const std::string internal = "class RkInternalException : process_runner_test(7)";
+    const Case cases[] = {
+        {"before run", Where::kBeforeRun, [] { throw RkInternalException("process_runner_test", 7); }, "out=x",
+         {"begin", "error: " + internal, "finally"}},
+        {"after job", Where::kAfterJob,
+         [] { throw NemvoDeveloper::MakeFileCreateException("detail"); }, "out=x",
+         {"begin", "before run", "error: メイクファイルの作成に失敗しました。\r\ndetail", "finally"}},
+        {"output", Where::kOutput, [] { throw std::runtime_error("output"); }, "out=x",
+         {"begin", "before run", "error: output", "finally"}},
+        {"on end", Where::kEnd, [] { throw std::runtime_error("end"); }, "out=x",
+         {"begin", "before run", "error: end", "finally"}},
+        {"on create error", Where::kCreateError, [] { throw std::runtime_error("box"); }, "",
+         {"begin", "before run", "error: box", "finally"}},
+        {"on finally", Where::kFinally, [] { throw std::runtime_error("finally"); }, "out=x",
+         {"begin", "before run", "end", "finally", "error: finally"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessRunner runner;
+        Events events;
+        const auto at = [&c](Where where) {
+            if (where == c.where) {
+                c.fail();
+            }
+        };
+        runner.SetOnBegin([&] { events.push_back("begin"); });
+        runner.SetBeforeRun([&] {
+            at(Where::kBeforeRun);
+            events.push_back("before run");
+            return true;
+        });
+        runner.SetOnOutput([&](const std::string&) { at(Where::kOutput); });
+        runner.SetOnEnd([&](bool) {
+            at(Where::kEnd);
+            events.push_back("end");
+        });
+        runner.SetOnCreateError([&](const ProcessCreateException&) { at(Where::kCreateError); });
+        runner.SetOnFinally([&] {
+            events.push_back("finally");
+            at(Where::kFinally);
+        });
+        runner.SetOnError([&](const std::string& text) { events.push_back("error: " + text); });
+        ProcessRunner::Job job =
+            c.firstJob.empty() ? ProcessRunner::Job(RkProcess::CreateInfo("")) : ChildJob(c.firstJob);
+        job.afterJob = [&](std::uint32_t) {
+            at(Where::kAfterJob);
+            return true;
+        };
+        runner.GetJobs().push_back(std::move(job));
+        RunToEnd(runner);
+        EXPECT_EQ(events, c.events);
+        const std::shared_ptr<RkPipe>& pipe = runner.GetJobs()[0].outputPipe;
+        ASSERT_EQ(pipe != nullptr, c.where != Where::kBeforeRun);
+        if (pipe) {
+            EXPECT_FALSE(pipe->GetReadHandle().IsValid());
+            EXPECT_FALSE(pipe->GetWriteHandle().IsValid());
+        }
+    }
+}
+
+// Without on error a failure ends the run just the same.
+TEST(ProcessRunnerTest, FailureWithoutOnErrorStillRunsOnFinally)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    runner.SetBeforeRun([]() -> bool { throw std::runtime_error("before run"); });
+    runner.GetJobs().push_back(ChildJob("out=never"));
+    RunToEnd(runner);
+    EXPECT_EQ(log.events, (Events{"begin", "finally"}));
+    EXPECT_FALSE(runner.GetJobs()[0].process.IsCreated());
+}
+
 // What the kill command does: terminate the running job's child from
 // another thread while the worker reads its output.
 TEST(ProcessRunnerTest, TerminatedChildEndsTheJobWithItsCode)
@@ -292,7 +379,7 @@ TEST(ProcessRunnerTest, InputReachesTheChild)
     ProcessRunner::Job& job = runner.GetJobs()[0];
     job.usesInput = true;
     bool inputOpenAtFinish = false;
-    job.writeInput = [&log](RkHandle input) {
+    job.writeInput = [&log](RkHandleView input) {
         log.events.push_back("write input");
         EXPECT_TRUE(input.Write("hello\n"));
         EXPECT_TRUE(input.Write("world\n"));
@@ -319,7 +406,7 @@ TEST(ProcessRunnerTest, JobWithoutInputIgnoresTheInputHooks)
     RunLog log(runner);
     runner.GetJobs().push_back(ChildJob("out=x"));
     ProcessRunner::Job& job = runner.GetJobs()[0];
-    job.writeInput = [&log](RkHandle) { log.events.push_back("write input"); };
+    job.writeInput = [&log](RkHandleView) { log.events.push_back("write input"); };
     job.inputFinished = [&log] { log.events.push_back("input finished"); };
     RunToEnd(runner);
     EXPECT_EQ(log.events, (Events{"begin", "before run", "end", "finally"}));
@@ -377,7 +464,7 @@ TEST(ProcessRunnerTest, ThousandJobsLeaveNoHandleOrThreadBehind)
             for (int i = finishedJobs; i < target; ++i) {
                 ProcessRunner::Job job = ChildJob(i % 2 == 0 ? "out=x" : "lines=1");
                 job.usesInput = i % 2 == 1;
-                job.writeInput = [](RkHandle input) { input.Write("y\n"); };
+                job.writeInput = [](RkHandleView input) { input.Write("y\n"); };
                 job.afterJob = [&finishedJobs, &problems](std::uint32_t exitCode) {
                     ++finishedJobs;
                     if (exitCode != 0) {
@@ -453,10 +540,12 @@ TEST(ProcessRunnerTest, SimultaneousRunnersDoNotHoldEachOthersPipes)
         };
         waiting.SetBeforeRun(meet);
         quick.SetBeforeRun(meet);
-        std::promise<RkHandle> inputOfWaiting;
+        std::promise<RkHandleView> inputOfWaiting;
         waiting.GetJobs().push_back(ChildJob("lines=1"));
         waiting.GetJobs()[0].usesInput = true;
-        waiting.GetJobs()[0].writeInput = [&inputOfWaiting](RkHandle input) { inputOfWaiting.set_value(input); };
+        waiting.GetJobs()[0].writeInput = [&inputOfWaiting](RkHandleView input) {
+            inputOfWaiting.set_value(input);
+        };
         std::promise<void> quickDone;
         quick.SetOnFinally([&quickDone] { quickDone.set_value(); });
         quick.GetJobs().push_back(ChildJob("out=q"));

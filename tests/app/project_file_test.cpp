@@ -3,9 +3,19 @@
 #include "exception.h"
 #include "memory_element_tree.h"
 #include "rk_ini_file.h"
+#include "rk_os.h"
 #include "rk_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#ifdef _WIN32
+#include "rk_handle.h"
+#include "rk_wide_text.h"
+
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -225,6 +235,58 @@ TEST_F(ProjectFileTest, MissingFile)
     EXPECT_EQ(project.GetName(), "");
     ASSERT_EQ(project.GetStructures().size(), 2u);
 }
+
+// A file that is there but cannot be read is no missing file: loading it
+// fails with its path and the system's reason, and nothing is written over
+// it.
+void ExpectUnreadable(const std::function<void()>& access, const std::string& path)
+{
+    try {
+        access();
+        ADD_FAILURE() << "no exception";
+    } catch (const RkOs::ReadFileException& e) {
+        EXPECT_EQ(e.GetPath(), path);
+        EXPECT_NE(e.GetErrorCode(), 0);
+    }
+}
+
+TEST_F(ProjectFileTest, AFolderNamedLikeTheProjectIsNoEmptyProject)
+{
+    const std::string path = PathOf("x.nmp");
+    RkTest::MakeDirectory(path);
+    Project project;
+    project.Reset(path);
+    project.SetName("kept");
+    MemoryElementTree tree;
+    ExpectUnreadable([&] { project.Load(tree); }, path);
+    ExpectUnreadable([&] { project.LoadNameAndStructures(); }, path);
+    EXPECT_EQ(project.GetName(), "kept");
+    EXPECT_EQ(tree.Size(), 0u);
+    tree.InstallRoot(project.GetRootElement());
+    ExpectUnreadable([&] { project.Save(tree); }, path);
+    EXPECT_TRUE(RkOs::IsDirectory(path));
+}
+
+#ifdef _WIN32
+TEST_F(ProjectFileTest, ALockedProjectFileIsLeftAlone)
+{
+    const std::string contents = "[Project]\r\nName=locked\r\n";
+    const std::string path = WriteProject("locked.nmp", contents);
+    {
+        // Another program holds the file and shares it with nobody.
+        const RkHandle lock(::CreateFileW(RkToWide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(lock.IsValid());
+        Project project;
+        project.Reset(path);
+        MemoryElementTree tree;
+        ExpectUnreadable([&] { project.Load(tree); }, path);
+        tree.InstallRoot(project.GetRootElement());
+        ExpectUnreadable([&] { project.Save(tree); }, path);
+    }
+    EXPECT_EQ(ReadBytes(path), contents);
+}
+#endif
 
 TEST_F(ProjectFileTest, FewerStructuresEndTheNumbering)
 {

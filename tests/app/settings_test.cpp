@@ -2,9 +2,12 @@
 
 #include "exception.h"
 #include "rk_ini_file.h"
+#include "rk_os.h"
 #include "rk_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -34,6 +37,24 @@ TEST_F(SettingsTest, MissingFileReadsDefaults)
         EXPECT_EQ(key->GetKey(), 0);
     }
     EXPECT_EQ(settings.GetCompiler(Platform::X64).CompilerPath, "");
+}
+
+// A settings file that is there but cannot be read is an error with its
+// path, and it is not written over.
+TEST_F(SettingsTest, UnreadableFileIsAnError)
+{
+    RkTest::MakeDirectory(path_);
+    Settings settings(path_);
+    const std::function<void()> accesses[] = {[&] { settings.Read(); }, [&] { settings.Write(); }};
+    for (const auto& access : accesses) {
+        try {
+            access();
+            ADD_FAILURE() << "no exception";
+        } catch (const RkOs::ReadFileException& e) {
+            EXPECT_EQ(e.GetPath(), path_);
+        }
+    }
+    EXPECT_TRUE(RkOs::IsDirectory(path_));
 }
 
 TEST_F(SettingsTest, WriteProducesTheFileLayout)

@@ -29,6 +29,19 @@ TEST(RkExceptionTest, DebugTexts)
               "class RkInvalidOperationException : class RkException");
 }
 
+// The three internal errors of the program share one core; each keeps its
+// own class name in the texts.
+TEST(RkExceptionTest, InternalErrorsNameTheirPlace)
+{
+    constexpr const char* kRkModule = "rk_exception_test";
+    const int line = __LINE__ + 1;
+    const RkInternalException here(RK_HERE);
+    EXPECT_STREQ(here.GetFileName(), "rk_exception_test");
+    EXPECT_EQ(here.GetLine(), line);
+    EXPECT_EQ(here.GetDebugText(), "class RkInternalException : rk_exception_test(" + std::to_string(line) + ")");
+    EXPECT_EQ(RkSourcePosition({"rk_menu", 7}).ToText(), "rk_menu(7)");
+}
+
 TEST(RkExceptionTest, WindowsSystemCallDebugTextEndsWithTheSystemMessage)
 {
     const RkWindowsSystemCallException exception("::WritePrivateProfileString", 5, "rk_ini_file", 186);

@@ -189,20 +189,21 @@ TEST_F(RkIniFileTest, RelativePathIsQualified)
     EXPECT_EQ(file.GetPath(), RkOs::CurrentDirectory() + "\\relative.ini");
 }
 
+// The failure names the call that really failed: here everything up to the
+// final replace succeeds, since the file to replace is a folder.
 TEST_F(RkIniFileTest, FailedFlushThrowsAndLeavesNoTemporaryFile)
 {
-    // The target is a folder: everything up to the final replace succeeds.
     const std::string target = directory_ / "folder.ini";
-    RkTest::MakeDirectory(target);
     RkIniFile file(target);
     file.GetSection("S").SetString("k", "v");
+    RkTest::MakeDirectory(target);
     try {
         file.Flush();
         FAIL() << "no exception";
-    } catch (const RkWindowsSystemCallException& e) {
-        EXPECT_STREQ(e.GetCallName(), "::WritePrivateProfileString");
-        EXPECT_STREQ(e.GetFileName(), "rk_ini_file");
-        EXPECT_EQ(e.GetLine(), 186);
+    } catch (const RkOs::WriteFileException& e) {
+        EXPECT_STREQ(e.GetCallName(), "::MoveFileEx");
+        EXPECT_STREQ(e.GetFileName(), "rk_os");
+        EXPECT_EQ(e.GetStep(), RkOs::WriteFileException::Step::kWrite);
         EXPECT_NE(e.GetErrorCode(), 0);
     }
     EXPECT_TRUE(RkOs::IsDirectory(target));

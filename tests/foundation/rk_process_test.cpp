@@ -426,13 +426,13 @@ TEST(RkHandleTest, ChangeInheritanceKeepsThePipeWorking)
 TEST(RkHandleTest, DuplicatingANonHandleFails)
 {
 #ifdef _WIN32
-    const RkHandle bogus(reinterpret_cast<RkNativeHandle>(static_cast<intptr_t>(0x3FFFFFFC)));
+    RkHandle bogus(reinterpret_cast<RkNativeHandle>(static_cast<intptr_t>(0x3FFFFFFC)));
 #else
-    const RkHandle bogus(1000000);
+    RkHandle bogus(1000000);
 #endif
     const std::function<void()> operations[] = {
         [&] { bogus.Duplicate(true); },
-        [&] { RkHandle(bogus).ChangeInheritance(false); },
+        [&] { bogus.ChangeInheritance(false); },
     };
     for (const auto& operation : operations) {
         try {
@@ -445,6 +445,40 @@ TEST(RkHandleTest, DuplicatingANonHandleFails)
             EXPECT_EQ(e.GetErrorCode(), 6);  // ERROR_INVALID_HANDLE
         }
     }
+    bogus.Release();  // never a handle of ours to close
+}
+
+TEST(RkHandleTest, OwnersCloseTheirHandlesWhenTheyGo)
+{
+    RkPipe pipe(false, 0);
+    {
+        const RkHandle reader = std::move(pipe.GetReadHandle());
+        EXPECT_FALSE(pipe.GetReadHandle().IsValid());
+        EXPECT_TRUE(reader.IsValid());
+        const RkHandleView borrowed = reader;
+        EXPECT_EQ(borrowed.Get(), reader.Get());
+    }
+    EXPECT_FALSE(pipe.GetWriteHandle().Write("nobody listens"));
+
+    RkHandle writer;
+    {
+        RkPipe inner(false, 0);
+        writer = inner.GetWriteHandle().Duplicate(false);
+        EXPECT_TRUE(writer.Write("the reader is still there"));
+    }
+    EXPECT_FALSE(writer.Write("the pipe took its reader along"));
+}
+
+TEST(RkHandleTest, ABorrowedHandleStaysOpen)
+{
+    RkPipe pipe(false, 0);
+    {
+        const RkHandleView view = pipe.GetReadHandle();
+        EXPECT_TRUE(view.IsValid());
+    }
+    EXPECT_TRUE(pipe.GetWriteHandle().Write("x"));
+    pipe.GetWriteHandle().Close();
+    EXPECT_EQ(ReadToEnd(pipe.GetReadHandle()), "x");
 }
 
 TEST(RkHandleTest, WriteFailsOnceTheReaderIsGone)

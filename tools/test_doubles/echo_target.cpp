@@ -53,7 +53,7 @@ bool EchoLines(std::string& pending)
 
 void EchoInput()
 {
-    const RkHandle input = GetStandardInput();
+    const RkHandleView input = GetStandardInput();
     std::string pending;
     char buffer[4096];
     size_t read = 0;

@@ -15,7 +15,7 @@ namespace RkDouble {
 
 namespace {
 
-void WriteAll(const RkHandle& handle, std::string_view bytes)
+void WriteAll(RkHandleView handle, std::string_view bytes)
 {
     if (!handle.Write(bytes)) {
         std::exit(120);
