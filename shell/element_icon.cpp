@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <optional>
+#include <utility>
 
 namespace NemvoDeveloper {
 
@@ -32,25 +33,16 @@ bool Is(const Project::Element& element)
 
 int GetOwnIconNumber(const Project::Element& element)
 {
-    if (Is<Project::ProjectElement>(element)) {
-        return 22;
+    constexpr std::pair<bool (*)(const Project::Element&), int> kNumbers[] = {
+        {&Is<Project::ProjectElement>, 22}, {&Is<Project::Directory>, 23},          {&Is<Project::CSourceFile>, 24},
+        {&Is<Project::CppSourceFile>, 25},  {&Is<Project::ResourceScriptFile>, 26}, {&Is<Project::HeaderFile>, 27},
+    };
+    for (const auto& [is, number] : kNumbers) {
+        if (is(element)) {
+            return number;
+        }
     }
-    if (Is<Project::Directory>(element)) {
-        return 23;
-    }
-    if (Is<Project::CSourceFile>(element)) {
-        return 24;
-    }
-    if (Is<Project::CppSourceFile>(element)) {
-        return 25;
-    }
-    if (Is<Project::ResourceScriptFile>(element)) {
-        return 26;
-    }
-    if (Is<Project::HeaderFile>(element)) {
-        return 27;
-    }
-    return 28;
+    return 28;  // any other file
 }
 
 int GetElementImageIndex(const Project::Element& element, bool useOriginalIcon, int ownImageBase)
