@@ -3,6 +3,11 @@
 #ifndef SQUIRREL_H
 #define SQUIRREL_H
 
+#include <ctype.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -24,6 +29,33 @@ typedef void *SQUserPointer;
 typedef SQUnsignedInteger SQRawObjectVal;
 
 #define _SC(a) a
+
+/* Configuration of the single-byte build: the character functions and
+ * helpers that hosts use besides the interface functions. */
+#if defined(__GNUC__)
+#define SQ_UNUSED_ARG(x) x __attribute__((__unused__))
+#else
+#define SQ_UNUSED_ARG(x) x
+#endif
+#define MAX_CHAR 0xFF
+#define _PRINT_INT_FMT "%d"
+#define _PRINT_INT_PREC ""
+#define scstrcmp strcmp
+#define scsprintf snprintf
+#define scstrlen strlen
+#define scstrtod strtod
+#define scstrtol strtol
+#define scstrtoul strtoul
+#define scvsprintf vsnprintf
+#define scstrstr strstr
+#define scisspace isspace
+#define scisdigit isdigit
+#define scisprint isprint
+#define scisxdigit isxdigit
+#define sciscntrl iscntrl
+#define scisalpha isalpha
+#define scisalnum isalnum
+#define scprintf printf
 #define SQTrue (1)
 #define SQFalse (0)
 
@@ -41,15 +73,14 @@ typedef SQUnsignedInteger SQRawObjectVal;
 #define SQ_MATCHTYPEMASKSTRING (-99999)
 
 #define SQUIRREL_VERSION "Squirrel 3.1 stable"
-#define SQUIRREL_COPYRIGHT "Copyright (C) 2003-2016 Alberto Demichelis"
-#define SQUIRREL_AUTHOR "Alberto Demichelis"
+#define SQUIRREL_COPYRIGHT "Copyright (C) 2026 the Nemvo Developer authors (sqengine)"
+#define SQUIRREL_AUTHOR "the Nemvo Developer authors"
 #define SQUIRREL_VERSION_NUMBER 310
 
 #define SQOBJECT_REF_COUNTED 0x08000000
 #define SQOBJECT_NUMERIC 0x04000000
 #define SQOBJECT_DELEGABLE 0x02000000
 #define SQOBJECT_CANBEFALSE 0x01000000
-#define SQ_MATCHTYPEMASKSTRING (-99999)
 #define _RT_MASK 0x00FFFFFF
 #define _RAW_TYPE(type) ((type) & _RT_MASK)
 

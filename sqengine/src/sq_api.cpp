@@ -3,6 +3,7 @@
 
 #include "sq_vm.h"
 #include "sqengine_limits.h"
+#include "sqengine_natives.h"
 
 #include <cstdlib>
 #include <new>
@@ -1238,3 +1239,10 @@ void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook) {
 
 void sqe_setinstructionbudget(HSQUIRRELVM v, SQInteger budget) { v->ss->instructionbudget = budget; }
 void sqe_setmaxallocation(HSQUIRRELVM v, size_t bytes) { v->ss->maxallocation = bytes; }
+
+SQRESULT sqe_setfloatfunction(HSQUIRRELVM v, SQInteger idx, SQFLOATFUNCTION f) {
+    const Value& o = Stk(v, idx);
+    if (o._type != OT_NATIVECLOSURE) return Fail(v, "the object is not a nativeclosure");
+    o.NativeClosure()->floatfunction = f;
+    return SQ_OK;
+}

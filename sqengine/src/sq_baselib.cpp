@@ -1,11 +1,12 @@
 // Base library (globals of every VM) and the default delegates.
 #include "squirrel.h"
 
-#include "../std/sqstd_util.h"
 #include "sq_vm.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 using namespace sqe;
@@ -24,7 +25,6 @@ SQInteger ReturnString(HSQUIRRELVM v, const std::string& s) {
     return 1;
 }
 
-using sqstd::RegisterFunctions;
 
 // ---------------------------------------------------------------- globals
 
@@ -237,9 +237,10 @@ bool ParseNumber(const char* s, SQInteger base, Value& res) {
         res = Value((SQFloat)d);
         return true;
     }
-    long l = strtol(s, &end, (int)base);
+    // saturate like a 32-bit C long, whatever the width of long here
+    long long l = strtoll(s, &end, (int)base);
     if (end == s) return false;
-    res = Value((SQInteger)l);
+    res = Value((SQInteger)std::clamp<long long>(l, INT32_MIN, INT32_MAX));
     return true;
 }
 
@@ -288,9 +289,7 @@ SQInteger string_find(HSQUIRRELVM v) {
     SQString* s = Arg(v, 1).Str();
     SQString* sub = Arg(v, 2).Str();
     SQInteger start = sq_gettop(v) > 2 ? Arg(v, 3).ToInt() : 0;
-    if (start < 0 || start > s->len) return 0;
-    if (sub->len == 0) return Return(v, Value(start));
-    if (start >= s->len) return 0;
+    if (start < 0 || start >= s->len) return 0;
     for (SQInteger i = start; i + sub->len <= s->len; i++) {
         if (memcmp(s->data + i, sub->data, sub->len) == 0) return Return(v, Value(i));
     }
@@ -453,12 +452,17 @@ bool SortCompare(HSQUIRRELVM v, const Value& cmp, const Value& a, const Value& b
         }
         return v->ObjCmp(a, b, res);
     }
-    v->Push(cmp);
-    v->Push(v->roottable);
-    v->Push(a);
-    v->Push(b);
+    // the arguments go straight into the stack: sorting calls this often
+    SQInteger base = v->top;
+    if (!v->EnsureStack(base + 3)) return false;
+    v->stack[base] = v->roottable;
+    v->stack[base + 1] = a;
+    v->stack[base + 2] = b;
+    v->top = base + 3;
     Value r;
-    if (!CallPushed(v, 3, r)) {
+    bool ok = v->Call(cmp, 3, base, r, false);
+    v->Pop(3);
+    if (!ok) {
         if (v->lasterror._type != OT_STRING) v->Raise("compare func failed");
         return false;
     }
@@ -849,11 +853,23 @@ const SQRegFunction kWeakRefDelegate[] = {
     {"tostring", obj_tostring, 1, "."},
     {nullptr, nullptr, 0, nullptr}};
 
-Value MakeDelegate(HSQUIRRELVM v, const SQRegFunction* funcs) {
-    sq_newtable(v);
-    RegisterFunctions(v, funcs);
-    Value t = v->Top();
-    v->Pop();
+// Adds the native functions of the list to a table, each named and with its
+// parameter checks.
+void RegisterFunctions(SQVM* v, SQTable* t, const SQRegFunction* funcs) {
+    for (const SQRegFunction* f = funcs; f->name; f++) {
+        SQNativeClosure* nc = SQNativeClosure::Create(v->ss, f->f, 0);
+        Value closure(nc);
+        nc->name = Value(v->Str(f->name));
+        nc->nparamscheck = f->nparamscheck;
+        if (f->typemask) CompileTypemask(nc->typecheck, f->typemask);
+        if (f->nparamscheck == SQ_MATCHTYPEMASKSTRING) nc->nparamscheck = (SQInteger)nc->typecheck.size();
+        t->NewSlot(nc->name, closure);
+    }
+}
+
+Value MakeDelegate(SQVM* v, const SQRegFunction* funcs) {
+    Value t(SQTable::Create(v->ss, 0));
+    RegisterFunctions(v, t.Table(), funcs);
     return t;
 }
 
@@ -875,19 +891,14 @@ void InitDefaultDelegates(SQSharedState* ss, SQVM* v) {
 }
 
 void RegisterBaseLib(SQVM* v) {
-    sq_pushroottable(v);
-    RegisterFunctions(v, kBaseFuncs);
-    auto setvalue = [&](const char* name, const Value& val) {
-        sq_pushstring(v, name, -1);
-        v->Push(val);
-        sq_newslot(v, -3, SQFalse);
-    };
+    SQTable* root = v->roottable.Table();
+    RegisterFunctions(v, root, kBaseFuncs);
+    auto setvalue = [&](const char* name, const Value& val) { root->NewSlot(Value(v->Str(name)), val); };
     setvalue("_versionnumber_", Value((SQInteger)SQUIRREL_VERSION_NUMBER));
     setvalue("_version_", Value(v->Str(SQUIRREL_VERSION)));
     setvalue("_charsize_", Value((SQInteger)sizeof(SQChar)));
     setvalue("_intsize_", Value((SQInteger)sizeof(SQInteger)));
     setvalue("_floatsize_", Value((SQInteger)sizeof(SQFloat)));
-    sq_pop(v, 1);
 }
 
 }  // namespace sqe

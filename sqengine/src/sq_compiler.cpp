@@ -606,19 +606,29 @@ private:
         bool isyield = token_ == TK_YIELD;
         Lex();
         if (isyield) fs_->generator = true;
-        if (!IsEndOfStatement()) {
-            SQInteger start = fs_->Pos();
+        if (isyield && !IsEndOfStatement()) {
             CommaExpr();
-            SQInteger reg = fs_->PopTarget();
-            SQInteger callpos = fs_->Pos() - 1;
-            if (!isyield && callpos >= start && fs_->code[callpos].op == OP_CALL && fs_->code[callpos].a == reg &&
-                fs_->ntraps == 0 && !fs_->IsJumpTarget(fs_->Pos()) && !fs_->generator) {
-                fs_->code[callpos].op = OP_TAILCALL;
-            }
-            fs_->Emit(isyield ? OP_YIELD : OP_RETURN, reg);
+            fs_->Emit(OP_YIELD, fs_->PopTarget());
+        } else if (!IsEndOfStatement()) {
+            ReturnValueOf([this] { CommaExpr(); });
         } else {
             fs_->Emit(isyield ? OP_YIELD : OP_RETURN, kNoReg);
         }
+    }
+
+    // Returns the value of the expression `parse` compiles; when that value
+    // comes straight from a call, the call becomes a tail call.
+    template <typename Parse>
+    void ReturnValueOf(Parse parse) {
+        SQInteger start = fs_->Pos();
+        parse();
+        SQInteger reg = fs_->PopTarget();
+        SQInteger callpos = fs_->Pos() - 1;
+        if (callpos >= start && fs_->code[callpos].op == OP_CALL && fs_->code[callpos].a == reg &&
+            fs_->ntraps == 0 && !fs_->IsJumpTarget(fs_->Pos()) && !fs_->generator) {
+            fs_->code[callpos].op = OP_TAILCALL;
+        }
+        fs_->Emit(OP_RETURN, reg);
     }
 
     void BreakContinue(bool isbreak) {
@@ -1601,8 +1611,7 @@ private:
         Expect(')');
         child->ndefaults = ndefaults;
         if (lambda) {
-            Expression();
-            child->Emit(OP_RETURN, child->PopTarget());
+            ReturnValueOf([this] { Expression(); });
         } else {
             Statement();
         }

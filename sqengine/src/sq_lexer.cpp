@@ -296,7 +296,8 @@ static void AppendUtf8(std::string& s, unsigned cp) {
 SQInteger SQLexer::ReadString(char delim, bool verbatim) {
     svalue.clear();
     Next();
-    if (eof_) Error("unfinished string");
+    // an opening quote that is the last byte of the source
+    if (eof_) Error("error parsing the string");
     for (;;) {
         while (cur_ != delim) {
             if (eof_) Error("unfinished string");

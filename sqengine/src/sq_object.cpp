@@ -633,6 +633,7 @@ SQNativeClosure* SQNativeClosure::Clone() {
     c->nparamscheck = nparamscheck;
     c->typecheck = typecheck;
     c->name = name;
+    c->floatfunction = floatfunction;
     if (env) {
         c->env = env;
         sq_addref_raw(env);

@@ -1,6 +1,7 @@
 // The object types of the engine.
 #pragma once
 #include "sq_value.h"
+#include "sqengine_natives.h"
 
 #include <string>
 #include <vector>
@@ -324,6 +325,8 @@ struct SQNativeClosure : SQCollectable {
     std::vector<SQInteger> typecheck;
     Value name;
     SQWeakRef* env = nullptr;
+    // Set when the closure only computes this function of one number.
+    SQFLOATFUNCTION floatfunction = nullptr;
 
     static SQNativeClosure* Create(SQSharedState* ss, SQFUNCTION f, SQInteger nouters);
     SQNativeClosure* Clone();

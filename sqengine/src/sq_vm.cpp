@@ -220,6 +220,13 @@ static inline void RealValue_(Value& v) {
     if (v._type == OT_WEAKREF) v = Value(v.WeakRef()->obj);
 }
 
+// While a generator is suspended it does not keep its `this` alive: on
+// resumption `this` is null when nothing else held it.
+static void HoldThisWeakly(SQGenerator* g) {
+    Value& self = g->stack[0];
+    if (self.IsRefCounted() && self._type != OT_WEAKREF) self = Value(self.Ref()->GetWeakRef(self._type));
+}
+
 SQClosure* sqe::NewClosure(SQVM* vm, SQFunctionProto* proto) {
     SQWeakRef* root = vm->roottable._type == OT_TABLE ? vm->roottable.Table()->GetWeakRef(OT_TABLE) : nullptr;
     return SQClosure::Create(vm->ss, proto, root);
@@ -297,6 +304,7 @@ static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger targe
         Value gv(g);
         g->stack.resize(proto->stacksize);
         for (SQInteger i = 0; i < proto->stacksize; i++) g->stack[i] = std::move(v->stack[newbase + i]);
+        HoldThisWeakly(g);
         g->frame = std::move(f);
         *generatorout = gv;
         return StartResult::Done;
@@ -328,6 +336,7 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     SQInteger size = (SQInteger)g->stack.size();
     if (!v->EnsureStack(newbase + size)) return false;
     for (SQInteger i = 0; i < size; i++) v->stack[newbase + i] = std::move(g->stack[i]);
+    RealValue_(v->stack[newbase]);
     SQInteger frameidx = (SQInteger)v->frames.size();
     for (auto& t : g->traps) {
         SQExceptionTrap nt = t;
@@ -369,6 +378,10 @@ void SQVM::RestoreCallState(const CallState& s) {
 }
 
 #define RELOAD() R = stack.data() + ci->base
+// The frame's position is read by whatever may run or report from inside an
+// instruction (calls, metamethods, errors, debug hooks), so it is stored
+// before any of that can happen; the fast paths that cannot leave skip it.
+#define SAVE_IP() (ci->ip = ip)
 #define CI() (ci = &frames.back())
 #define THROW() goto exception_trap
 
@@ -432,10 +445,9 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         {
         dispatch:
         pi = ip++;
-        ci->ip = ip;
         goto* kLabels[pi->op];
         switch (pi->op) {
-        case OP_LINE: do_LINE:
+        case OP_LINE: do_LINE: SAVE_IP();
             if (HookActive(this)) {
                 CallDebugHook('l', pi->d);
                 RELOAD();
@@ -482,7 +494,21 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                         DISPATCH();
                     }
                 }
+            } else if (obj._type == OT_CLASS) {
+                // as in base.method(): a member of the class itself
+                SQClass* cls = obj.Class();
+                SQTable::Node* n = cls->members->FindStr(key.Str());
+                if (n) {
+                    SQInteger m = n->val.Int();
+                    const Value& v = (m & kMemberField) ? cls->defaultvalues[m & kMemberIndexMask].val
+                                                        : cls->methods[m & kMemberIndexMask].val;
+                    if (v._type != OT_WEAKREF) {
+                        R[pi->a] = v;
+                        DISPATCH();
+                    }
+                }
             }
+            SAVE_IP();
             Value tmp;
             if (!Get(obj, key, tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
             RELOAD();
@@ -490,6 +516,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_GET: do_GET: {
+            SAVE_IP();
             const Value& obj = R[pi->b];
             const Value& key = R[pi->c];
             if (obj._type == OT_TABLE && key._type != OT_NULL) {
@@ -513,6 +540,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_SET: do_SET: {
+            SAVE_IP();
             const Value& obj = R[pi->b];
             const Value& key = R[pi->c];
             if (obj._type == OT_TABLE && key._type != OT_NULL) {
@@ -546,6 +574,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_NEWSLOT: do_NEWSLOT: {
+            SAVE_IP();
             Value val = R[pi->d];
             if (!NewSlot(R[pi->b], R[pi->c], val, false)) THROW();
             RELOAD();
@@ -553,12 +582,14 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_NEWSLOTA: do_NEWSLOTA: {
+            SAVE_IP();
             Value attrs = (pi->a & kNewSlotAttributes) ? R[pi->c - 1] : Value();
             if (!NewSlotA(R[pi->b], R[pi->c], R[pi->d], attrs, (pi->a & kNewSlotStatic) != 0, false)) THROW();
             RELOAD();
             DISPATCH();
         }
         case OP_DELETE: do_DELETE: {
+            SAVE_IP();
             Value tmp;
             if (!DeleteSlot(R[pi->b], R[pi->c], tmp)) THROW();
             RELOAD();
@@ -578,6 +609,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             R[pi->a].SetFloat(x.ToFloat() FOP y.ToFloat());                                 \
             DISPATCH();                                                                   \
         }                                                                                 \
+        SAVE_IP();                                                                        \
         Value tmp;                                                                        \
         if (!ArithOp(OP_##OPNAME, x, y, tmp)) THROW();                                   \
         RELOAD();                                                                         \
@@ -601,6 +633,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 R[pi->a].SetFloat(pi->op == OP_DIV ? a_ / b_ : (SQFloat)fmod((double)a_, (double)b_));
                 DISPATCH();
             }
+            SAVE_IP();
             Value tmp;
             if (!ArithOp(pi->op, R[pi->b], R[pi->c], tmp)) THROW();
             RELOAD();
@@ -619,6 +652,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 R[pi->a].SetFloat(pi->c ? x.Float() - imm : x.Float() + imm);
                 DISPATCH();
             }
+            SAVE_IP();
             Value tmp;
             if (!ArithOp(pi->c ? OP_SUB : OP_ADD, x, Value((SQInteger)pi->d), tmp)) THROW();
             RELOAD();
@@ -654,6 +688,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     DISPATCH();
                 }
             }
+            SAVE_IP();
             Value tmp;
             bool ok = pi->c >= OP_BAND ? BitwiseOp(pi->c, x, Value((SQInteger)imm), tmp)
                                        : ArithOp(pi->c, x, Value((SQInteger)imm), tmp);
@@ -677,6 +712,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 R[pi->a].SetFloat(f);
                 DISPATCH();
             }
+            SAVE_IP();
             Value tmp;
             if (!ArithOp(pi->c, x, Value(k), tmp)) THROW();
             RELOAD();
@@ -705,12 +741,13 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 R[pi->a].SetInt(r);
                 DISPATCH();
             }
+            SAVE_IP();
             Value tmp;
             if (!BitwiseOp(pi->op, x, y, tmp)) THROW();
             R[pi->a] = std::move(tmp);
             DISPATCH();
         }
-        case OP_BNOT: do_BNOT:
+        case OP_BNOT: do_BNOT: SAVE_IP();
             if (R[pi->b]._type != OT_INTEGER) {
                 Raise("attempt to perform a bitwise op on a %s", TypeName(R[pi->b]));
                 THROW();
@@ -718,6 +755,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             R[pi->a].SetInt(~R[pi->b].Int());
             DISPATCH();
         case OP_NEG: do_NEG: {
+            SAVE_IP();
             Value tmp;
             if (!Negate(R[pi->b], tmp)) THROW();
             RELOAD();
@@ -739,6 +777,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             SQInteger r_ = x.Float() < y.Float() ? -1 : (x.RawEquals(y) ? 0 : 1);      \
             res = r_ CMP 0;                                                             \
         } else {                                                                        \
+            SAVE_IP();                                                                  \
             if (!CmpOp(OP_##OPNAME, x, y, res)) THROW();                               \
             RELOAD();                                                                   \
         }                                                                               \
@@ -769,6 +808,13 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
 #undef COMPARE_OP
 #undef ORDER
         case OP_CMP3: do_CMP3: {
+            const Value& x = R[pi->b];
+            const Value& y = R[pi->c];
+            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
+                R[pi->a].SetInt(x.Int() < y.Int() ? -1 : (x.Int() == y.Int() ? 0 : 1));
+                DISPATCH();
+            }
+            SAVE_IP();
             SQInteger r;
             if (!ObjCmp(R[pi->b], R[pi->c], r)) THROW();
             RELOAD();
@@ -788,10 +834,10 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         case OP_JNZ: do_JNZ:
             if (!R[pi->b].IsFalse()) ip += pi->d;
             DISPATCH();
-        case OP_JNEQ: do_JNEQ:
+        case OP_JNEQ: do_JNEQ: SAVE_IP();
             if (!IsEqual(R[pi->b], R[pi->c])) ip += pi->d;
             DISPATCH();
-        case OP_JNNE: do_JNNE:
+        case OP_JNNE: do_JNNE: SAVE_IP();
             if (IsEqual(R[pi->b], R[pi->c])) ip += pi->d;
             DISPATCH();
         case OP_AND: do_AND:
@@ -808,53 +854,46 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         case OP_PREPCALL: do_PREPCALL:
         case OP_PREPCALLK: do_PREPCALLK: {
-            Value obj = R[pi->b];
-            Value tmp;
             if (pi->op == OP_PREPCALLK) {
-                const Value& key = ci->literals[pi->d];
-                bool done = false;
+                // a member found without metamethods is copied straight in
+                const Value& obj = R[pi->b];
+                SQString* key = ci->literals[pi->d].Str();
+                const Value* found = nullptr;
                 if (obj._type == OT_TABLE) {
-                    SQTable::Node* n = obj.Table()->FindStr(key.Str());
-                    if (n && n->val._type != OT_WEAKREF) {
-                        tmp = n->val;
-                        done = true;
-                    }
+                    SQTable::Node* n = obj.Table()->FindStr(key);
+                    if (n) found = &n->val;
                 } else if (obj._type == OT_INSTANCE) {
                     SQInstance* inst = obj.Instance();
-                    SQTable::Node* n = inst->cls->members->FindStr(key.Str());
+                    SQTable::Node* n = inst->cls->members->FindStr(key);
                     if (n) {
                         SQInteger m = n->val.Int();
-                        const Value& v = (m & kMemberField) ? inst->values[m & kMemberIndexMask]
-                                                            : inst->cls->methods[m & kMemberIndexMask].val;
-                        if (v._type != OT_WEAKREF) {
-                            tmp = v;
-                            done = true;
-                        }
+                        found = (m & kMemberField) ? &inst->values[m & kMemberIndexMask]
+                                                   : &inst->cls->methods[m & kMemberIndexMask].val;
                     }
-                }
-                else if (obj._type == OT_STRING || obj._type == OT_ARRAY) {
+                } else if (obj._type == OT_STRING || obj._type == OT_ARRAY) {
                     // methods of the default delegate (no own members to look at first)
                     const Value& dd = obj._type == OT_STRING ? ss->string_dd : ss->array_dd;
-                    SQTable::Node* n = dd.Table()->FindStr(key.Str());
-                    if (n) {
-                        tmp = n->val;
-                        done = true;
-                    }
+                    SQTable::Node* n = dd.Table()->FindStr(key);
+                    if (n) found = &n->val;
                 }
-                if (!done) {
-                    if (!Get(obj, key, tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
-                    RELOAD();
+                if (found && found->_type != OT_WEAKREF) {
+                    // `this` first: it keeps alive the object `found` is in
+                    R[pi->a + 1] = obj;
+                    R[pi->a] = *found;
+                    DISPATCH();
                 }
-            } else {
-                Value key = R[pi->c];
-                if (!Get(obj, key, tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
-                RELOAD();
             }
+            SAVE_IP();
+            Value obj = R[pi->b];
+            Value key = pi->op == OP_PREPCALLK ? ci->literals[pi->d] : R[pi->c];
+            Value tmp;
+            if (!Get(obj, key, tmp, pi->b == 0 ? kGetRootFallback : 0)) THROW();
+            RELOAD();
             R[pi->a + 1] = std::move(obj);
             R[pi->a] = std::move(tmp);
             DISPATCH();
         }
-        case OP_CALL: do_CALL:
+        case OP_CALL: do_CALL: SAVE_IP();
             if (R[pi->b]._type == OT_CLOSURE) {
                 // the common case done inline: a plain script function
                 // called with exactly its parameters
@@ -880,9 +919,17 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     DISPATCH();
                 }
             } else if (R[pi->b]._type == OT_NATIVECLOSURE && ss->instructionbudget < 0) {
+                SQNativeClosure* nc = R[pi->b].NativeClosure();
+                if (nc->floatfunction && pi->d == 2 && (R[pi->c + 1]._type & SQOBJECT_NUMERIC) && !hooked) {
+                    // nothing the function does could be seen in a frame
+                    SQFloat f = (SQFloat)nc->floatfunction((double)R[pi->c + 1].ToFloat());
+                    R[pi->c].SetNull();
+                    R[pi->a].SetFloat(f);
+                    DISPATCH();
+                }
                 Value ret;
                 bool suspend;
-                if (!CallNative(R[pi->b].NativeClosure(), pi->d, ci->base + pi->c, ret, suspend)) {
+                if (!CallNative(nc, pi->d, ci->base + pi->c, ret, suspend)) {
                     RELOAD();
                     THROW();
                 }
@@ -898,6 +945,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             }
             [[fallthrough]];
         case OP_TAILCALL: do_TAILCALL: {
+            SAVE_IP();
             Value fn = R[pi->b];
             SQInteger nargs_ = pi->d;
             if (ss->instructionbudget >= 0 && --ss->instructionbudget < 0) {
@@ -1061,6 +1109,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             }
             [[fallthrough]];
         case OP_YIELD: do_YIELD: {
+            SAVE_IP();
             Value ret = ci->constructor ? R[0] : (pi->a == kNoReg ? Value() : R[pi->a]);
             SQInteger target = ci->target;
             bool root = ci->root;
@@ -1071,6 +1120,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     SQInteger size = ci->closure.Closure()->proto->stacksize;
                     if ((SQInteger)g->stack.size() != size) g->stack.resize(size);
                     for (SQInteger k = 0; k < size; k++) g->stack[k] = std::move(stack[ci->base + k]);
+                    HoldThisWeakly(g);
                     g->traps.assign(traps.end() - ci->ntraps, traps.end());
                     g->frame.ip = ci->ip;
                     g->frame.literals = ci->literals;
@@ -1096,6 +1146,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_CLOSURE: do_CLOSURE: {
+            SAVE_IP();
             SQClosure* parent = ci->closure.Closure();
             SQFunctionProto* proto = parent->proto->functions[pi->d].Proto();
             SQClosure* c = NewClosure(this, proto);
@@ -1112,15 +1163,17 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             R[pi->a] = std::move(cv);
             DISPATCH();
         }
-        case OP_NEWTABLE: do_NEWTABLE: R[pi->a] = Value(SQTable::Create(ss, pi->d)); DISPATCH();
+        case OP_NEWTABLE: do_NEWTABLE: SAVE_IP(); R[pi->a] = Value(SQTable::Create(ss, pi->d)); DISPATCH();
         case OP_NEWARRAY: do_NEWARRAY: {
+            SAVE_IP();
             SQArray* a = SQArray::Create(ss, 0);
             a->values.reserve(pi->d);
             R[pi->a] = Value(a);
             DISPATCH();
         }
-        case OP_APPENDARRAY: do_APPENDARRAY: R[pi->a].Array()->values.push_back(R[pi->b]); DISPATCH();
+        case OP_APPENDARRAY: do_APPENDARRAY: SAVE_IP(); R[pi->a].Array()->values.push_back(R[pi->b]); DISPATCH();
         case OP_NEWCLASS: do_NEWCLASS: {
+            SAVE_IP();
             Value base_ = pi->b == kNoReg ? Value() : R[pi->b];
             Value attrs = pi->c == kNoReg ? Value() : R[pi->c];
             Value cls;
@@ -1130,6 +1183,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_CLONE: do_CLONE: {
+            SAVE_IP();
             Value tmp;
             if (!Clone(R[pi->b], tmp)) THROW();
             RELOAD();
@@ -1137,6 +1191,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_TYPEOF: do_TYPEOF: {
+            SAVE_IP();
             Value tmp;
             if (!TypeOf(R[pi->b], tmp)) THROW();
             RELOAD();
@@ -1144,12 +1199,13 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_INSTANCEOF: do_INSTANCEOF: {
+            SAVE_IP();
             bool res;
             if (!InstanceOf(R[pi->b], R[pi->c], res)) THROW();
             R[pi->a].SetBool(res);
             DISPATCH();
         }
-        case OP_IN: do_IN: R[pi->a].SetBool(In(R[pi->b], R[pi->c])); DISPATCH();
+        case OP_IN: do_IN: SAVE_IP(); R[pi->a].SetBool(In(R[pi->b], R[pi->c])); DISPATCH();
         case OP_INCL: do_INCL: {
             Value& v = R[pi->b];
             SQInteger delta = (int8_t)(pi->d & 0xFF);
@@ -1161,6 +1217,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 R[pi->a].SetInt(postfix ? old : nv);
                 DISPATCH();
             }
+            SAVE_IP();
             Value old = v;
             Value nv;
             if (!ArithOp(OP_ADD, old, Value(delta), nv)) THROW();
@@ -1170,6 +1227,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_INC: do_INC: {
+            SAVE_IP();
             SQInteger delta = (int8_t)(pi->d & 0xFF);
             bool postfix = (pi->d & 0x100) != 0;
             Value obj = R[pi->b];
@@ -1183,6 +1241,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_COMPARITH: do_COMPARITH: {
+            SAVE_IP();
             int op = pi->d >> 16;
             Value obj = R[pi->b];
             Value key = R[pi->c];
@@ -1196,6 +1255,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_GETBASE: do_GETBASE: {
+            SAVE_IP();
             SQClass* b = ci->closure.Closure()->base;
             if (b)
                 R[pi->a] = Value(b);
@@ -1204,6 +1264,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_FOREACH: do_FOREACH: {
+            SAVE_IP();
             Value container = R[pi->a];
             Value& iter = R[pi->a + 1];
             switch (container._type) {
@@ -1308,10 +1369,11 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 THROW();
             }
         }
-        case OP_POSTFOREACH: do_POSTFOREACH:
+        case OP_POSTFOREACH: do_POSTFOREACH: SAVE_IP();
             if (R[pi->a]._type == OT_GENERATOR && R[pi->a].Generator()->state == SQGenerator::Dead) ip += pi->d;
             DISPATCH();
         case OP_RESUME: do_RESUME: {
+            SAVE_IP();
             if (R[pi->b]._type != OT_GENERATOR) {
                 Raise("trying to resume a '%s',only genenerator can be resumed", TypeName(R[pi->b]));
                 THROW();
@@ -1323,7 +1385,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             ip = ci->ip;
             DISPATCH();
         }
-        case OP_THROW: do_THROW: lasterror = R[pi->a]; THROW();
+        case OP_THROW: do_THROW: SAVE_IP(); lasterror = R[pi->a]; THROW();
         case OP_PUSHTRAP: do_PUSHTRAP:
             traps.push_back(SQExceptionTrap{(SQInteger)frames.size() - 1, ip + pi->d, pi->a});
             ci->ntraps++;
@@ -1332,9 +1394,10 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             traps.resize(traps.size() - pi->d);
             ci->ntraps -= pi->d;
             DISPATCH();
-        case OP_CLOSE: do_CLOSE: CloseOuters(ci->base + pi->a); DISPATCH();
+        case OP_CLOSE: do_CLOSE: SAVE_IP(); CloseOuters(ci->base + pi->a); DISPATCH();
         default:
         do_NEWSLOTSTAT:
+            SAVE_IP();
             Raise("invalid instruction");
             THROW();
         }

@@ -1,6 +1,8 @@
 // The math library: C math on doubles, results stored as 32-bit floats.
 #include "sqstdmath.h"
 
+#include "sqengine_natives.h"
+
 #include "sqstd_util.h"
 
 #include <cmath>
@@ -61,19 +63,31 @@ SQInteger math_srand(HSQUIRRELVM v) {
     return 0;
 }
 
-const SQRegFunction kMathFuncs[] = {
-    {"sqrt", Unary<Sqrt>, 2, ".n"},     {"sin", Unary<Sin>, 2, ".n"},       {"cos", Unary<Cos>, 2, ".n"},
-    {"asin", Unary<Asin>, 2, ".n"},     {"acos", Unary<Acos>, 2, ".n"},     {"log", Unary<Log>, 2, ".n"},
-    {"log10", Unary<Log10>, 2, ".n"},   {"tan", Unary<Tan>, 2, ".n"},       {"atan", Unary<Atan>, 2, ".n"},
-    {"atan2", Binary<Atan2>, 3, ".nn"}, {"pow", Binary<Pow>, 3, ".nn"},     {"floor", Unary<Floor>, 2, ".n"},
-    {"ceil", Unary<Ceil>, 2, ".n"},     {"exp", Unary<Exp>, 2, ".n"},       {"srand", math_srand, 2, ".n"},
-    {"rand", math_rand, 1, nullptr},    {"fabs", Unary<Fabs>, 2, ".n"},     {"abs", math_abs, 2, ".n"},
-    {nullptr, nullptr, 0, nullptr}};
+struct MathFunction {
+    SQRegFunction reg;
+    SQFLOATFUNCTION direct;  // what the function computes, when it is one of a number
+};
+
+#define SQSTD_UNARY(name, F) {{name, Unary<F>, 2, ".n"}, F}
+const MathFunction kMathFuncs[] = {
+    SQSTD_UNARY("sqrt", Sqrt),   SQSTD_UNARY("sin", Sin),       SQSTD_UNARY("cos", Cos),
+    SQSTD_UNARY("asin", Asin),   SQSTD_UNARY("acos", Acos),     SQSTD_UNARY("log", Log),
+    SQSTD_UNARY("log10", Log10), SQSTD_UNARY("tan", Tan),       SQSTD_UNARY("atan", Atan),
+    {{"atan2", Binary<Atan2>, 3, ".nn"}, nullptr},              {{"pow", Binary<Pow>, 3, ".nn"}, nullptr},
+    SQSTD_UNARY("floor", Floor), SQSTD_UNARY("ceil", Ceil),     SQSTD_UNARY("exp", Exp),
+    {{"srand", math_srand, 2, ".n"}, nullptr},                  {{"rand", math_rand, 1, nullptr}, nullptr},
+    SQSTD_UNARY("fabs", Fabs),   {{"abs", math_abs, 2, ".n"}, nullptr}};
+#undef SQSTD_UNARY
 
 }  // namespace
 
 SQRESULT sqstd_register_mathlib(HSQUIRRELVM v) {
-    sqstd::RegisterFunctions(v, kMathFuncs);
+    for (const MathFunction& m : kMathFuncs) {
+        sq_pushstring(v, m.reg.name, -1);
+        sqstd::PushFunction(v, m.reg);
+        if (m.direct) sqe_setfloatfunction(v, -1, m.direct);
+        sq_newslot(v, -3, SQFalse);
+    }
     sq_pushstring(v, "RAND_MAX", -1);
     sq_pushinteger(v, RAND_MAX);
     sq_newslot(v, -3, SQFalse);

@@ -3,6 +3,7 @@
 // once they match, word boundaries defined by white space.
 #include "sqstdstring.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -145,7 +146,7 @@ struct SQRex {
         while (*p != ']' && p != eol) {
             if (*p == '-' && first != -1) {
                 p++;
-                if (nodes[first].type == kCharClass) Fail("cannot use character classes in ranges");
+                if (nodes[first].type == kCharClass) Fail("invalid range");
                 if (nodes[first].type > (unsigned char)*p) Fail("invalid range");
                 SQInteger r = NewNode(kRange);
                 nodes[r].left = nodes[first].type;
@@ -313,7 +314,32 @@ struct SQRex {
         return false;
     }
 
-    const Node* At(SQInteger i) const { return i == -1 ? nullptr : &nodes[i]; }
+    static SQInteger MinCount(const Node& greedy) { return (greedy.right >> 16) & 0xFFFF; }
+
+    // A repetition ahead that can match the empty text never stops the
+    // repetition before it: it would always be found.
+    bool MayMatchEmpty(const Node& n) const {
+        return n.type == kGreedy && (MinCount(n) == 0 || AtomMayMatchEmpty(nodes[n.left]));
+    }
+
+    bool AtomMayMatchEmpty(const Node& n) const {
+        switch (n.type) {
+        case kGreedy: return MayMatchEmpty(n);
+        case kOr: return SequenceMayMatchEmpty(n.left) || SequenceMayMatchEmpty(n.right);
+        case kExpr:
+        case kNoCapExpr: return SequenceMayMatchEmpty(n.left);
+        case kBol:
+        case kEol:
+        case kWordBoundary: return true;
+        default: return false;
+        }
+    }
+
+    bool SequenceMayMatchEmpty(SQInteger i) const {
+        for (; i != -1; i = nodes[i].next)
+            if (!AtomMayMatchEmpty(nodes[i])) return false;
+        return true;
+    }
 
     // Runs a sequence starting at `n`; each element is followed by the
     // next one of the sequence or, at its end, by `after`.
@@ -331,26 +357,31 @@ struct SQRex {
         switch (node->type) {
         case kGreedy: {
             const Node* stop = node->next != -1 ? &nodes[node->next] : next;
-            SQInteger lo = (node->right >> 16) & 0xFFFF, hi = node->right & 0xFFFF;
+            SQInteger lo = MinCount(*node), hi = node->right & 0xFFFF;
+            bool bounded = hi != kUnbounded;
             SQInteger count = 0;
-            const char* good = s;
-            while (count == kUnbounded || count < hi) {
+            while (!bounded || count < hi) {
                 const char* r = MatchNode(&nodes[node->left], s, stop);
                 if (!r) break;
-                s = r;
                 count++;
-                good = s;
-                if (stop && (stop->type != kGreedy || ((stop->right >> 16) & 0xFFFF) != 0)) {
+                if (r == s) {
+                    // every further iteration would match the same empty
+                    // text: it stands for as many as the minimum asks
+                    count = std::max(count, lo);
+                    break;
+                }
+                s = r;
+                if (stop && !MayMatchEmpty(*stop)) {
                     const Node* stopnext = nullptr;
                     if (stop->next != -1)
                         stopnext = &nodes[stop->next];
                     else if (next && next->next != -1)
                         stopnext = &nodes[next->next];
-                    if (MatchNode(stop, s, stopnext) && count >= lo && count <= hi) break;
+                    if (MatchNode(stop, s, stopnext) && count >= lo) break;
                 }
                 if (s >= eol) break;
             }
-            return count >= lo && count <= hi ? good : nullptr;
+            return count >= lo ? s : nullptr;
         }
         case kOr: {
             const char* r = MatchSequence(&nodes[node->left], s, next);

@@ -20,7 +20,7 @@ bool IsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c =
 
 // Validates the format directive starting after '%' at `start`; returns the
 // index of the conversion letter, or -1 with an error raised.
-SQInteger ValidateSpec(HSQUIRRELVM v, const char* src, SQInteger start, SQInteger len) {
+SQInteger ValidateDirective(HSQUIRRELVM v, const char* src, SQInteger start, SQInteger len) {
     SQInteger n = start;
     while (n < len && IsFlag(src[n])) n++;
     int digits = 0;
@@ -63,9 +63,9 @@ SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger* outl
         }
         i++;
         if (nparam > sq_gettop(v)) return sq_throwerror(v, "not enough paramters for the given format string");
-        SQInteger conv = ValidateSpec(v, format, i, len);
+        SQInteger conv = ValidateDirective(v, format, i, len);
         if (conv < 0) return SQ_ERROR;
-        std::string spec = "%" + std::string(format + i, conv - i);
+        std::string directive = "%" + std::string(format + i, conv - i);
         char letter = conv < len ? format[conv] : '\0';
         char buf[512];
         switch (letter) {
@@ -74,10 +74,10 @@ SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger* outl
             if (SQ_FAILED(sq_getstring(v, nparam, &s))) return sq_throwerror(v, "string expected for the specified format");
             SQInteger slen = sq_getsize(v, nparam);
             std::string piece(s, slen);
-            spec += 's';
-            int n = snprintf(nullptr, 0, spec.c_str(), piece.c_str());
+            directive += 's';
+            int n = snprintf(nullptr, 0, directive.c_str(), piece.c_str());
             std::string r(n > 0 ? n : 0, '\0');
-            if (n > 0) snprintf(&r[0], n + 1, spec.c_str(), piece.c_str());
+            if (n > 0) snprintf(&r[0], n + 1, directive.c_str(), piece.c_str());
             out += r;
             break;
         }
@@ -90,9 +90,10 @@ SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger* outl
         case 'c': {
             SQInteger value;
             if (SQ_FAILED(sq_getinteger(v, nparam, &value))) return sq_throwerror(v, "integer expected for the specified format");
-            spec += letter;
-            snprintf(buf, sizeof buf, spec.c_str(), (int)value);
-            out += buf;
+            directive += letter;
+            // the count, not the text's end: %c of 0 writes a NUL byte
+            int n = snprintf(buf, sizeof buf, directive.c_str(), (int)value);
+            out.append(buf, n > 0 ? n : 0);
             break;
         }
         case 'f':
@@ -102,10 +103,10 @@ SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger* outl
         case 'G': {
             SQFloat value;
             if (SQ_FAILED(sq_getfloat(v, nparam, &value))) return sq_throwerror(v, "float expected for the specified format");
-            spec += letter;
-            int n = snprintf(nullptr, 0, spec.c_str(), (double)value);
+            directive += letter;
+            int n = snprintf(nullptr, 0, directive.c_str(), (double)value);
             std::string r(n > 0 ? n : 0, '\0');
-            if (n > 0) snprintf(&r[0], n + 1, spec.c_str(), (double)value);
+            if (n > 0) snprintf(&r[0], n + 1, directive.c_str(), (double)value);
             out += r;
             break;
         }

@@ -6,13 +6,18 @@
 
 namespace sqstd {
 
+// Pushes the native closure of `f`, named and with its parameter checks.
+inline void PushFunction(HSQUIRRELVM v, const SQRegFunction& f) {
+    sq_newclosure(v, f.f, 0);
+    sq_setparamscheck(v, f.nparamscheck, f.typemask);
+    sq_setnativeclosurename(v, -1, f.name);
+}
+
 // Adds native functions to the table (or class) at -1.
 inline void RegisterFunctions(HSQUIRRELVM v, const SQRegFunction* funcs, SQBool isstatic = SQFalse) {
     for (const SQRegFunction* f = funcs; f->name; f++) {
         sq_pushstring(v, f->name, -1);
-        sq_newclosure(v, f->f, 0);
-        sq_setparamscheck(v, f->nparamscheck, f->typemask);
-        sq_setnativeclosurename(v, -1, f->name);
+        PushFunction(v, *f);
         sq_newslot(v, -3, isstatic);
     }
 }

@@ -1,4 +1,5 @@
 // The C interface as an embedding host uses it.
+#include "sqengine_natives.h"
 #include "sqstdstring.h"
 #include "squirrel.h"
 
@@ -143,6 +144,46 @@ TEST_F(SqApiTest, NativeSeesThisArgumentsAndFreeVariables) {
     EXPECT_EQ("20", seen[2]);
     EXPECT_EQ("first", seen[3]);
     EXPECT_EQ("second", seen[4]);
+}
+
+TEST_F(SqApiTest, FloatFunctionStandsForTheNativeOnlyWhenCalledWithOneNumber) {
+    static int calls;
+    calls = 0;
+    Register("half", [](HSQUIRRELVM vm) -> SQInteger {
+        calls++;
+        SQFloat f = 0;
+        sq_getfloat(vm, 2, &f);
+        sq_pushfloat(vm, f / 2);
+        return 1;
+    }, 2, ".n");
+    sq_pushroottable(v);
+    sq_pushstring(v, "half", -1);
+    ASSERT_EQ(SQ_OK, sq_get(v, -2));
+    ASSERT_EQ(SQ_OK, sqe_setfloatfunction(v, -1, [](double x) { return x / 2; }));
+    EXPECT_EQ(SQ_ERROR, sqe_setfloatfunction(v, -2, [](double x) { return x; }));
+    sq_pop(v, 2);
+
+    ASSERT_EQ(SQ_OK, Run("local h = half(5); print(h + \" \" + half(3.0) + \" \" + typeof h);"));
+    EXPECT_EQ("2.5 1.5 float", g_output);
+    EXPECT_EQ(0, calls);
+    // every other call runs the closure's own function, checks included
+    EXPECT_EQ(SQ_ERROR, Run("half(\"x\");"));
+    EXPECT_EQ("parameter 1 has an invalid type 'string' ; expected: 'integer|float'", LastError());
+    EXPECT_EQ(SQ_ERROR, Run("half(1, 2);"));
+    EXPECT_EQ("wrong number of parameters", LastError());
+    g_output.clear();
+    ASSERT_EQ(SQ_OK, Run("print(half.call(this, 8));"));
+    EXPECT_EQ("4", g_output);
+    EXPECT_EQ(1, calls);
+    // a debug hook sees each call of the closure
+    static int hooked_calls;
+    hooked_calls = 0;
+    sq_setnativedebughook(v, [](HSQUIRRELVM, SQInteger type, const SQChar*, SQInteger, const SQChar* name) {
+        if (type == 'c' && name && std::string(name) == "half") hooked_calls++;
+    });
+    ASSERT_EQ(SQ_OK, Run("half(6);"));
+    EXPECT_EQ(2, calls);
+    EXPECT_EQ(1, hooked_calls);
 }
 
 // ---------------------------------------------------------------- errors

@@ -299,14 +299,31 @@ TEST_F(MakeDoubleTest, RefusesAsNmakeDoesAndBuildsNothing)
     EXPECT_EQ(Lines(RkTest::ReadBytes(tools_ + "\\nmake-log.txt")).size(), std::size(cases));
 }
 
-TEST_F(MakeDoubleTest, RefusesAMakefileLineItCannotRead)
+TEST_F(MakeDoubleTest, RefusesAMakefileItCannotReadOrBuild)
 {
     const std::string written = RkTest::ReadBytes(makefile_);
-    RkTest::WriteBytes(makefile_, written + "this line has no separator\r\n");
-    const Finished refused = MakeTarget("build");
-    EXPECT_EQ(refused.exitCode, 2u);
-    EXPECT_EQ(refused.output, makefile_ + "(" + std::to_string(Lines(written).size() + 1) +
-                                  ") : fatal error U1034: syntax error : separator missing\r\n");
+    struct Case {
+        std::string text;
+        std::string target;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {written + "this line has no separator\r\n", "build",
+         makefile_ + "(" + std::to_string(Lines(written).size() + 1) + ") : fatal error U1034: syntax error : separator missing"},
+        {"  echo before any rule\r\n", "build",
+         makefile_ + "(1) : fatal error U1035: syntax error : expected ':' or '=' separator"},
+        {"all : first\r\nfirst : second\r\nsecond : all\r\n", "all",
+         "NMAKE : fatal error U1071: cycle in dependency tree for target 'all'"},
+        {"LOOP = x $(LOOP)\r\nall : $(LOOP)\r\n", "all",
+         "NMAKE : fatal error U1047: macro 'LOOP' is defined in terms of itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        RkTest::WriteBytes(makefile_, c.text);
+        const Finished refused = MakeTarget(c.target);
+        EXPECT_EQ(refused.exitCode, 2u);
+        EXPECT_EQ(refused.output, c.expected + "\r\n");
+    }
 }
 
 TEST_F(MakeDoubleTest, ScriptWritesTheLinesOfTheRunsTargetAndEndsWithItsExitCode)

@@ -13,12 +13,14 @@
 //      NMAKE : fatal error U1064: no makefile or no target given
 //      NMAKE : fatal error U1052: file '<Makefile>' not found
 //      <Makefile>(<line>) : fatal error U1034/U1035: syntax error ...
+//      NMAKE : fatal error U1047: macro '<name>' is defined in terms of itself
+//      NMAKE : fatal error U1071: cycle in dependency tree for target '<name>'
 //      NMAKE : fatal error U1073: don't know how to make '<name>'
 //    The last one comes for a target that no rule defines and for a
 //    dependent, reached from the targets, that no rule makes and that does
 //    not exist as a file (relative to the working folder).
-// 2. The script nmake-script.txt beside the program, read on every run when
-//    it exists (commands in nmake_script.h; the run's target for "when" is
+// 2. The script nmake-script.txt beside the program (named after the
+//    program, like its log), read on every run when it exists (commands in nmake_script.h; the run's target for "when" is
 //    the targets joined by blanks). A script it cannot read ends the run
 //    with exit code 3 and a line on standard error.
 // 3. When the script's exit code is 0, the effects of the rules reached, in
