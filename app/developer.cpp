@@ -1,56 +1,17 @@
 #include "developer.h"
 
 #include "exception.h"
-#include "makefile_template.h"
+#include "makefile.h"
 #include "rk_exception.h"
 #include "rk_os.h"
 #include "rk_path.h"
-#include "rk_text_template.h"
-
-#include <unordered_set>
 
 namespace NemvoDeveloper {
 
 namespace {
 
-constexpr const char* kRkModule = "developer";
 // Shown when the project has no structure to build.
-constexpr RkSourcePosition kNoStructure{kRkModule, 76};
-using Block = RkTextTemplate::InternalDocument;
-
-const char* OptimizeFlag(Project::OptimizeKind kind)
-{
-    switch (kind) {
-    case Project::OptimizeKind::NoSpecify: return "";
-    case Project::OptimizeKind::NoOptimize: return "/Od";
-    case Project::OptimizeKind::Smallest: return "/O1";
-    case Project::OptimizeKind::Fastest: return "/O2";
-    case Project::OptimizeKind::Full: return "/Ox";
-    }
-    throw InternalException(RK_HERE);
-}
-
-const char* RuntimeLibraryFlag(Project::RuntimeLibrary library)
-{
-    switch (library) {
-    case Project::RuntimeLibrary::Static: return "/MT";
-    case Project::RuntimeLibrary::StaticDebug: return "/MTd";
-    case Project::RuntimeLibrary::Dynamic: return "/MD";
-    case Project::RuntimeLibrary::DynamicDebug: return "/MDd";
-    }
-    throw InternalException(RK_HERE);
-}
-
-const char* SubSystem(Project::TargetKind kind)
-{
-    switch (kind) {
-    case Project::TargetKind::Windows: return "/SUBSYSTEM:WINDOWS";
-    case Project::TargetKind::Console: return "/SUBSYSTEM:CONSOLE";
-    case Project::TargetKind::DynamicLinkLibrary: return "/DLL";
-    case Project::TargetKind::StaticLibrary: return "";
-    }
-    throw InternalException(RK_HERE);
-}
+constexpr RkSourcePosition kNoStructure{"developer", 76};
 
 // Text mode writes every LF as CR LF.
 std::string WithCrLf(const std::string& text)
@@ -66,123 +27,9 @@ std::string WithCrLf(const std::string& text)
     return converted;
 }
 
-void AddRepetitions(RkTextTemplate& document, const char* block, const std::vector<std::string>& items,
-                    const char* key)
+bool EnsureFolder(const std::string& folder)
 {
-    for (const std::string& item : items) {
-        document.AddBlockInstance(block, [&](Block& repetition) { repetition.SetValue(key, item); });
-    }
-}
-
-void AddNumbered(RkTextTemplate& document, const char* block, size_t number)
-{
-    document.AddBlockInstance(block, [number](Block& repetition) {
-        repetition.SetValue("number", std::to_string(number));
-    });
-}
-
-// Creates folders once per Makefile, however many files share them.
-class FolderMaker {
-public:
-    bool Ensure(const std::string& folder)
-    {
-        if (ensured_.contains(folder)) {
-            return true;
-        }
-        if (!IsDirectory(folder) && !RkOs::CreateDirectories(folder)) {
-            return false;
-        }
-        ensured_.insert(folder);
-        return true;
-    }
-
-private:
-    std::unordered_set<std::string> ensured_;
-};
-
-void AddFiles(RkTextTemplate& document, Project& project, const Project::Structure& s, const std::string& projectFolder,
-              FolderMaker& folders)
-{
-    project.ForEachFile([&](Project::File& file, int index) {
-        const auto* source = dynamic_cast<const Project::SourceFile*>(&file);
-        if (source == nullptr) {
-            return;
-        }
-        const size_t n = static_cast<size_t>(index) + 1;
-        const std::string objectPath = source->GetObjectPath(s.OutputDirectoryName);
-        document.AddBlockInstance("files", [&](Block& files) {
-            files.SetValue("number", std::to_string(n));
-            files.SetValue("source_path", file.GetStoredText());
-            files.SetValue("object_path", objectPath);
-        });
-        const std::string objectFolder = GetDirectoryPart(projectFolder + "\\" + objectPath);
-        if (!folders.Ensure(objectFolder)) {
-            throw MakeFileCreateException("ディレクトリの作成に失敗しました。\r\nディレクトリ : " + objectFolder);
-        }
-        AddNumbered(document, "obj_all", n);
-        if (dynamic_cast<const Project::ResourceScriptFile*>(source) != nullptr) {
-            AddNumbered(document, "resource_compile", n);
-        } else if (s.UsePrecompiledHeader && file.GetText() == s.PrecompiledHeaderSource) {
-            // Compiled only by the precompiled-header rule.
-            AddNumbered(document, "precompiled_header_source_object", n);
-        } else {
-            document.AddBlockInstance("file_compile", [&](Block& compile) {
-                compile.SetValue("number", std::to_string(n));
-                compile.AddBlockInstance("precompiled_header_options", s.UsePrecompiledHeader);
-            });
-        }
-    });
-}
-
-void AddLibraries(RkTextTemplate& document, const Project::Structure& s)
-{
-    for (size_t i = 0; i < s.LibraryPath.size(); ++i) {
-        document.AddBlockInstance("libs", [&](Block& libs) {
-            libs.SetValue("number", std::to_string(i + 1));
-            libs.SetValue("lib_path", s.LibraryPath[i]);
-        });
-    }
-    for (size_t i = 0; i < s.LibraryPath.size(); ++i) {
-        AddNumbered(document, "lib_all", i + 1);
-    }
-}
-
-void AddPrecompiledHeader(RkTextTemplate& document, const Project::Structure& s)
-{
-    if (!s.UsePrecompiledHeader) {
-        return;
-    }
-    const auto file = [&document](const char* block, const std::string& path) {
-        document.AddBlockInstance(block, [&path](Block& repetition) { repetition.SetValue("file", path); });
-    };
-    file("precompiled_header_source", s.PrecompiledHeaderSource);
-    file("precompiled_header_header", s.PrecompiledHeaderHeader);
-    file("precompiled_header_object", JoinPath(s.OutputDirectoryName, ChangeExtension(s.PrecompiledHeaderHeader, "pch")));
-    document.AddBlockInstance("precompiled_header_force_include", s.PrecompiledHeaderForceInclude);
-    document.AddBlockInstance("precompiled_header_compile", true);
-}
-
-void AddMakeCommands(RkTextTemplate& document, const std::vector<MakeCommandEntry>& entries)
-{
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const MakeCommandEntry& entry = entries[i];
-        const size_t m = i + 1;
-        document.AddBlockInstance("additional", [&](Block& additional) {
-            additional.SetValue("number", std::to_string(m));
-            additional.SetValue("target", entry.target);
-        });
-        if (entry.includedInBuild) {
-            AddNumbered(document, "additional_all", m);
-        }
-        if (entry.includedInClean) {
-            AddNumbered(document, "additional_clean", m);
-        }
-        document.AddBlockInstance("additional_compile", [&](Block& compile) {
-            compile.SetValue("number", std::to_string(m));
-            AddRepetitions(compile, "depends", entry.depends, "file");
-            AddRepetitions(compile, "commands", entry.commands, "command");
-        });
-    }
+    return IsDirectory(folder) || RkOs::CreateDirectories(folder);
 }
 
 void WriteMakefile(const std::string& path, const std::string& text)
@@ -198,29 +45,6 @@ void WriteMakefile(const std::string& path, const std::string& text)
 }
 
 }  // namespace
-
-std::string ComposeCompilerFlags(const Project::Structure& s)
-{
-    std::string flags;
-    const auto add = [&flags](const std::string& part) {
-        flags += ' ';
-        flags += part;
-    };
-    add(OptimizeFlag(s.OptimizeKind));
-    add(RuntimeLibraryFlag(s.RuntimeLibrary));
-    if (s.UseException) {
-        add("/EHsc");
-    }
-    add(s.WarningLevel == 5 ? "/Wall" : "/W" + std::to_string(static_cast<unsigned>(s.WarningLevel)));
-    if (s.ErrorIfWarning) {
-        add("/WX");
-    }
-    if (s.NoLogo) {
-        add("/nologo");
-    }
-    add(s.CompilerOtherOption);
-    return flags;
-}
 
 Project::Structure& Developer::GetCurrentStructure()
 {
@@ -266,7 +90,7 @@ std::string Developer::GetProjectFolderPath() const
 
 std::string Developer::GetOutputFolderPath() const
 {
-    return GetProjectFolderPath() + "\\" + currentStructure_->OutputDirectoryName;
+    return project_->GetOutputFolderPath(*currentStructure_);
 }
 
 std::string Developer::GetOutputFilePath(const std::string& name) const
@@ -298,44 +122,20 @@ std::string Developer::GetQuotedFileList(const std::function<bool(const Project:
 
 void Developer::CreateMakefile(MakeCommandSource* script)
 {
-    RkTextTemplate document;
-    document.Parse(kMakefileTemplate);
     const Settings::Compiler& compiler = GetCurrentCompiler();
-    const Project::Structure& s = GetCurrentStructure();
-
-    document.SetValue("application_name", "Nemvo Derivezez");
-    document.SetValue("application_version", "1.1.2");
-    document.SetValue("make_command_directory", GetDirectoryPart(compiler.MakeCommandPath));
-    document.SetValue("compiler_path", compiler.CompilerPath);
-    document.SetValue("linker_path", s.TargetKind == Project::TargetKind::StaticLibrary ? compiler.GetLibrarianPath()
-                                                                                         : compiler.GetLinkerPath());
-    AddRepetitions(document, "includes", s.IncludePath, "include");
-    AddRepetitions(document, "defines", s.Define, "define");
-    for (const int number : s.NoWarning) {
-        document.AddBlockInstance("no_warning", [number](Block& b) { b.SetValue("number", std::to_string(number)); });
+    const MakefileText makefile = ComposeMakefile(*project_, GetCurrentStructure(), compiler,
+                                                  script != nullptr ? script->GetMakeCommandEntries()
+                                                                    : std::vector<MakeCommandEntry>());
+    for (const std::string& folder : makefile.objectFolders) {
+        if (!EnsureFolder(folder)) {
+            throw MakeFileCreateException("ディレクトリの作成に失敗しました。\r\nディレクトリ : " + folder);
+        }
     }
-    document.SetValue("compiler_flags", ComposeCompilerFlags(s));
-    document.SetValue("environment_variable_include", compiler.EnvironmentVariableInclude);
-    document.SetValue("environment_variable_lib", compiler.EnvironmentVariableLib);
-    document.SetValue("environment_variable_libpath", compiler.EnvironmentVariableLibpath);
-    document.SetValue("resource_compiler_path", compiler.ResourceCompilerPath);
-    document.SetValue("resource_compiler_flags", std::string(s.NoLogo ? "/nologo" : "") + " " + s.ResourceCompilerOption);
-    document.SetValue("target", GetTargetPath());
-    document.SetValue("sub_system", SubSystem(s.TargetKind));
-
-    FolderMaker folders;
-    AddFiles(document, *project_, s, GetProjectFolderPath(), folders);
-    AddLibraries(document, s);
-    AddPrecompiledHeader(document, s);
-    if (script != nullptr) {
-        AddMakeCommands(document, script->GetMakeCommandEntries());
-    }
-
     const std::string makefilePath = GetMakefilePath();
-    if (!folders.Ensure(GetDirectoryPart(makefilePath))) {
+    if (!EnsureFolder(GetDirectoryPart(makefilePath))) {
         throw MakeFileCreateException("ディレクトリの作成に失敗しました。\r\nファイル : " + makefilePath);
     }
-    WriteMakefile(makefilePath, document.Render());
+    WriteMakefile(makefilePath, makefile.text);
 }
 
 }  // namespace NemvoDeveloper

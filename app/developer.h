@@ -3,6 +3,7 @@
 // structure, the paths the build derives from them, and the Makefile.
 
 #include "make_command_entry.h"
+#include "makefile.h"
 #include "project.h"
 #include "settings.h"
 
@@ -56,8 +57,5 @@ private:
     std::unique_ptr<Project> project_;
     Project::Structure* currentStructure_ = nullptr;
 };
-
-// The compiler flags of a structure, each part after one blank.
-std::string ComposeCompilerFlags(const Project::Structure& structure);
 
 }  // namespace NemvoDeveloper

@@ -3,9 +3,6 @@
 #include "exception.h"
 #include "rk_path.h"
 #include "rk_string.h"
-#include "system_icon.h"
-
-#include <atomic>
 
 namespace NemvoDeveloper {
 
@@ -13,8 +10,6 @@ namespace {
 
 // Shown when the root element is asked for its stored text.
 constexpr RkSourcePosition kRootIsNeverStored{"project", 62};
-
-std::atomic<int> ownImageBase{0};
 
 }  // namespace
 
@@ -92,34 +87,9 @@ const FieldTable<Project::Structure>& Project::Structure::Fields()
     return fields;
 }
 
-int Project::Element::GetIconIndex(bool) const
-{
-    return GetOwnImage();
-}
-
-int Project::Element::GetOwnImage() const
-{
-    return GetOwnImageBase() + ownIconNumber_;
-}
-
-int Project::Element::GetSystemImageOrOwn() const
-{
-    return GetSystemSmallIconIndex(project_->GetDirectoryPath() + "\\" + text_).value_or(GetOwnImage());
-}
-
 std::string Project::ProjectElement::GetStoredText() const
 {
     throw InternalException(kRootIsNeverStored);
-}
-
-int Project::File::GetIconIndex(bool useOriginalIcon) const
-{
-    return useOriginalIcon ? GetOwnImage() : GetSystemImageOrOwn();
-}
-
-int Project::OtherFile::GetIconIndex(bool) const
-{
-    return GetSystemImageOrOwn();
 }
 
 std::string Project::SourceFile::GetObjectPath(const std::string& outputFolderPath) const
@@ -148,6 +118,11 @@ void Project::Reset(const std::string& path)
 std::string Project::GetDirectoryPath() const
 {
     return GetDirectoryPart(path_);
+}
+
+std::string Project::GetOutputFolderPath(const Structure& structure) const
+{
+    return GetDirectoryPath() + "\\" + structure.OutputDirectoryName;
 }
 
 Project::Directory* Project::AddDirectory(const std::string& name)
@@ -205,16 +180,6 @@ void Project::ForEachFile(const std::function<void(File&, int)>& function)
     for (const std::shared_ptr<Element>& element : files_) {
         function(static_cast<File&>(*element), index++);
     }
-}
-
-void Project::SetOwnImageBase(int base)
-{
-    ownImageBase = base;
-}
-
-int Project::GetOwnImageBase()
-{
-    return ownImageBase;
 }
 
 std::string GetDefaultProjectPath()

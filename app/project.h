@@ -28,49 +28,40 @@ public:
     enum class OptimizeKind { NoSpecify = 0, NoOptimize = 1, Smallest = 2, Fastest = 3, Full = 4 };
     enum class RuntimeLibrary { Static = 0, StaticDebug = 1, Dynamic = 2, DynamicDebug = 3 };
 
+    // The element classes say what an element is; how the tree shows each
+    // (its image) is the tree's own business.
     class Element {
     public:
-        Element(Project* project, int ownIconNumber, std::string text)
-            : project_(project), ownIconNumber_(ownIconNumber), text_(std::move(text)) {}
+        Element(Project* project, std::string text) : project_(project), text_(std::move(text)) {}
         virtual ~Element() = default;
 
-        // The image of the element in the tree's image list.
-        virtual int GetIconIndex(bool useOriginalIcon) const;
         virtual std::string GetDisplayName() const { return text_; }
         // The text written to the project file.
         virtual std::string GetStoredText() const { return text_; }
 
         Project* GetProject() const { return project_; }
-        int GetOwnIconNumber() const { return ownIconNumber_; }
         const std::string& GetText() const { return text_; }
         void SetText(std::string text) { text_ = std::move(text); }
 
-    protected:
-        int GetOwnImage() const;
-        // The shell's small icon of the file, or the own image.
-        int GetSystemImageOrOwn() const;
-
     private:
         Project* project_;
-        int ownIconNumber_;
         std::string text_;
     };
 
     class ProjectElement : public Element {
     public:
-        explicit ProjectElement(Project* project) : Element(project, 22, "") {}
+        explicit ProjectElement(Project* project) : Element(project, "") {}
         std::string GetStoredText() const override;
     };
 
     class Directory : public Element {
     public:
-        Directory(Project* project, std::string name) : Element(project, 23, std::move(name)) {}
+        using Element::Element;
     };
 
     class File : public Element {
     public:
         using Element::Element;
-        int GetIconIndex(bool useOriginalIcon) const override;
     };
 
     class SourceFile : public File {
@@ -83,28 +74,32 @@ public:
         virtual const char* GetObjectExtension() const { return "obj"; }
     };
 
-    template <typename Base, int N>
-    class WithOriginalIconIndex : public Base {
+    class CSourceFile : public SourceFile {
     public:
-        WithOriginalIconIndex(Project* project, std::string text) : Base(project, N, std::move(text)) {}
+        using SourceFile::SourceFile;
     };
 
-    using CSourceFile = WithOriginalIconIndex<SourceFile, 24>;
-    using CppSourceFile = WithOriginalIconIndex<SourceFile, 25>;
-    using HeaderFile = WithOriginalIconIndex<File, 27>;
+    class CppSourceFile : public SourceFile {
+    public:
+        using SourceFile::SourceFile;
+    };
 
     class ResourceScriptFile : public SourceFile {
     public:
-        ResourceScriptFile(Project* project, std::string text) : SourceFile(project, 26, std::move(text)) {}
+        using SourceFile::SourceFile;
 
     protected:
         const char* GetObjectExtension() const override { return "res"; }
     };
 
+    class HeaderFile : public File {
+    public:
+        using File::File;
+    };
+
     class OtherFile : public File {
     public:
-        OtherFile(Project* project, std::string text) : File(project, 28, std::move(text)) {}
-        int GetIconIndex(bool useOriginalIcon) const override;
+        using File::File;
     };
 
     struct Structure {
@@ -183,6 +178,8 @@ public:
 
     // The folder of the project file.
     std::string GetDirectoryPath() const;
+    // Where the structure's Makefile, objects and target go.
+    std::string GetOutputFolderPath(const Structure& structure) const;
 
     Directory* AddDirectory(const std::string& name);
     // The element class follows from the path's ending.
@@ -200,10 +197,6 @@ public:
     void LoadNameAndStructures();
     void Save(ElementTree& tree);
     void SaveWithoutTree();
-
-    // Where the element images of the program start in the tree's image list.
-    static void SetOwnImageBase(int base);
-    static int GetOwnImageBase();
 
 private:
     std::string path_;

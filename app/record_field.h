@@ -108,25 +108,26 @@ struct RecordField {
     template <typename Visitor>
     void Visit(Record& record, Visitor&& visitor) const
     {
-        std::visit(
-            [&](const auto& pointer) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(pointer)>, EnumerationMember<Record>>) {
-                    visitor(EnumerationRef(&record, *pointer.access));
-                } else {
-                    visitor(record.*pointer);
-                }
-            },
-            member);
+        VisitField(record, visitor);
     }
 
     // The same with const references and a const ConstEnumerationRef&.
     template <typename Visitor>
     void Visit(const Record& record, Visitor&& visitor) const
     {
+        VisitField(record, visitor);
+    }
+
+private:
+    // SomeRecord is Record or const Record.
+    template <typename SomeRecord, typename Visitor>
+    void VisitField(SomeRecord& record, Visitor& visitor) const
+    {
+        using Reference = std::conditional_t<std::is_const_v<SomeRecord>, ConstEnumerationRef, EnumerationRef>;
         std::visit(
             [&](const auto& pointer) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(pointer)>, EnumerationMember<Record>>) {
-                    visitor(ConstEnumerationRef(&record, *pointer.access));
+                    visitor(Reference(&record, *pointer.access));
                 } else {
                     visitor(record.*pointer);
                 }

@@ -36,6 +36,41 @@ std::string NeutraliseLineBreaks(std::string text)
     return text;
 }
 
+bool IsQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+// What the profile functions take away around names and values: the ASCII
+// white space (a CP932 full-width blank stays).
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+bool IsBlank(char c)
+{
+    return kWhiteSpace.find(c) != std::string_view::npos;
+}
+
+std::string TrimWhiteSpace(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1));
+}
+
+// Reading takes the blanks around a value away, and then one pair of equal
+// quotes around it. A value that reading would change is written inside one
+// more pair of double quotes, which reading (ours and the Windows profile
+// functions alike) takes off again, so every value reads back as written.
+std::string ProtectValue(std::string value)
+{
+    const bool changedByReading =
+        !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
+                           (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()));
+    return changedByReading ? "\"" + value + "\"" : value;
+}
+
 struct Line {
     std::string text;  // as it stands in the file, without its line break
     std::string key;   // trimmed key name; empty for blank, comment and other lines
@@ -43,12 +78,12 @@ struct Line {
 
 std::string KeyOfLine(std::string_view text)
 {
-    const std::string trimmed = Trim(text);
+    const std::string trimmed = TrimWhiteSpace(text);
     if (trimmed.empty() || trimmed[0] == ';') {
         return {};
     }
     const size_t equals = trimmed.find('=');
-    return equals == std::string::npos ? std::string() : Trim(std::string_view(trimmed).substr(0, equals));
+    return equals == std::string::npos ? std::string() : TrimWhiteSpace(std::string_view(trimmed).substr(0, equals));
 }
 
 std::string ValueOfLine(std::string_view text)
@@ -57,8 +92,8 @@ std::string ValueOfLine(std::string_view text)
     if (equals == std::string_view::npos) {
         return {};
     }
-    std::string value = Trim(text.substr(equals + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    std::string value = TrimWhiteSpace(text.substr(equals + 1));
+    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
     return value;
@@ -67,13 +102,13 @@ std::string ValueOfLine(std::string_view text)
 // "[name]" gives name; anything else is no section header.
 std::optional<std::string> SectionNameOfLine(std::string_view text)
 {
-    const std::string trimmed = Trim(text);
+    const std::string trimmed = TrimWhiteSpace(text);
     if (trimmed.empty() || trimmed[0] != '[') {
         return std::nullopt;
     }
     for (size_t i = 1; i < trimmed.size(); i += RkCharLength(trimmed, i)) {
         if (trimmed[i] == ']') {
-            return Trim(std::string_view(trimmed).substr(1, i - 1));
+            return TrimWhiteSpace(std::string_view(trimmed).substr(1, i - 1));
         }
     }
     return std::nullopt;
@@ -104,7 +139,7 @@ struct SectionBlock {
 
     void Append(std::string text)
     {
-        if (Trim(text).empty()) {
+        if (TrimWhiteSpace(text).empty()) {
             trailingBlanks.push_back(std::move(text));
             return;
         }
@@ -295,7 +330,7 @@ int RkIniFile::Section::GetInt(const std::string& key, int defaultValue) const
 void RkIniFile::Section::SetString(const std::string& key, const std::string& value)
 {
     std::lock_guard lock(document_->mutex);
-    document_->Set(NeutraliseLineBreaks(name_), NeutraliseLineBreaks(key), NeutraliseLineBreaks(value));
+    document_->Set(NeutraliseLineBreaks(name_), NeutraliseLineBreaks(key), ProtectValue(NeutraliseLineBreaks(value)));
 }
 
 void RkIniFile::Section::SetBool(const std::string& key, bool value)

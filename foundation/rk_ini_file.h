@@ -28,7 +28,9 @@ public:
         int GetInt(const std::string& key, int defaultValue) const;
 
         // CR and LF in names and values are written as blanks: a value can
-        // never start a new key or section.
+        // never start a new key or section. Any other value reads back byte
+        // for byte: one that starts or ends with a blank or tab, or starts
+        // and ends with the same quote, is written in double quotes.
         void SetString(const std::string& key, const std::string& value);
         void SetBool(const std::string& key, bool value);
         // The value's bits as an unsigned decimal: -1 is written 4294967295.

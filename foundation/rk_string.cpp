@@ -1,5 +1,6 @@
 #include "rk_string.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,7 +14,9 @@ bool ToInt(const std::string& text, int& value, int base)
     char* end = nullptr;
     errno = 0;
     const long converted = std::strtol(text.c_str(), &end, base);
-    value = static_cast<int>(converted);
+    // Windows' long has 32 bits: a number beyond them is stored clamped, as
+    // strtol clamps it there, whatever the width of this system's long.
+    value = static_cast<int>(std::clamp<long>(converted, INT_MIN, INT_MAX));
     const bool inRange = errno != ERANGE && converted >= INT_MIN && converted <= INT_MAX;
     return inRange && end == text.c_str() + text.size();
 }

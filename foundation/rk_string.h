@@ -21,7 +21,8 @@ inline size_t RkCharLength(std::string_view text, size_t i)
 }
 
 // True when text is not empty and converts completely, without range error,
-// by strtol in the given base. The value is stored even on failure.
+// by strtol in the given base. The value is stored even on failure, clamped
+// to 32 bits as the Windows strtol clamps it.
 bool ToInt(const std::string& text, int& value, int base = 10);
 
 bool StartsWith(std::string_view text, std::string_view prefix);

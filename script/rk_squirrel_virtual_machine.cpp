@@ -551,6 +551,12 @@ void VirtualMachine::RegisterStandardLibraries()
     api.register_stringlib();
 }
 
+void VirtualMachine::ClearStoredErrors()
+{
+    lastCompileError_.reset();
+    lastRuntimeError_.reset();
+}
+
 void VirtualMachine::ThrowStoredError()
 {
     if (lastCompileError_) {
@@ -570,6 +576,7 @@ void VirtualMachine::DoFile(const std::string& path, bool keepResult)
     const NativeAPI api = GetNativeAPI();
     StackRestorer restorer(api);
     api.pushroottable();
+    ClearStoredErrors();
     try {
         api.dofile(RkOs::ToSystemPath(path), keepResult, true);
     } catch (const NativeAPIException&) {
@@ -586,6 +593,7 @@ void VirtualMachine::CompileBuffer(const std::string& script, const std::string&
 {
     const NativeAPI api = GetNativeAPI();
     StackRestorer restorer(api);
+    ClearStoredErrors();
     try {
         api.compilebuffer(script, sourceName, true);
     } catch (const NativeAPIException&) {
@@ -611,6 +619,7 @@ void VirtualMachine::Call(const Pusher& pushFunction, const ArgumentPusher& push
     StackRestorer restorer(api);
     pushFunction();
     const int count = pushArguments();
+    ClearStoredErrors();
     try {
         api.call(count, keepResult, true);
     } catch (const NativeAPIException&) {

@@ -351,6 +351,9 @@ private:
     friend SQInteger NativeEntry(HSQUIRRELVM handle);
     friend void CompileErrorHandler(HSQUIRRELVM, const SQChar*, const SQChar*, SQInteger, SQInteger);
 
+    // Before a compile, call or file run: an error stored earlier (one that a
+    // script caught, say) must not be taken for this one's.
+    void ClearStoredErrors();
     // After a failed compile, call or file run: throws the stored error if
     // there is one.
     void ThrowStoredError();

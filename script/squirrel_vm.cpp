@@ -229,9 +229,18 @@ void PushProjectClass(SquirrelVM& vm)
 
 // --- output boxes ---
 
-OutputSink& BoxOfThis(SquirrelVM& vm)
+constexpr const char* kNotAnOutputEdit = "Argument is not Instance of OutputEdit class";
+
+// The output box of the OutputEdit instance at index. An instance made
+// without the native constructor (OutputEdit.instance()) has none: that is
+// a script error, as an instance of another class is.
+OutputSink& BoxOf(SquirrelVM& vm, SQInteger index)
 {
-    return *static_cast<OutputSink*>(vm.GetNativeAPI().getinstanceup(1, RkSquirrel::TypeTag<OutputSink>()));
+    void* box = vm.GetNativeAPI().getinstanceup(index, RkSquirrel::TypeTag<OutputSink>());
+    if (box == nullptr) {
+        throw RkSquirrel::RuntimeException(kNotAnOutputEdit, vm.CaptureCallStack(1));
+    }
+    return *static_cast<OutputSink*>(box);
 }
 
 void PushOutputEditClass(SquirrelVM& vm)
@@ -245,7 +254,7 @@ void PushOutputEditClass(SquirrelVM& vm)
             PushNative(
                 vm,
                 [](SquirrelVM& machine) {
-                    BoxOfThis(machine).Clear();
+                    BoxOf(machine, 1).Clear();
                     return 0;
                 },
                 1, "x");
@@ -254,7 +263,7 @@ void PushOutputEditClass(SquirrelVM& vm)
             PushNative(
                 vm,
                 [](SquirrelVM& machine) {
-                    BoxOfThis(machine).AppendText(machine.GetString(2));
+                    BoxOf(machine, 1).AppendText(machine.GetString(2));
                     return 0;
                 },
                 2, "xs");
@@ -374,9 +383,9 @@ int SetOutputEditOfPrintOutput(SquirrelVM& vm)
         return 0;
     }
     if (!vm.IsInstanceOf([&] { api.push(2); }, [&] { vm.GetRootPath({"OutputEdit"}); })) {
-        throw RkSquirrel::RuntimeException("Argument is not Instance of OutputEdit class", vm.CaptureCallStack(1));
+        throw RkSquirrel::RuntimeException(kNotAnOutputEdit, vm.CaptureCallStack(1));
     }
-    vm.SetPrintOutputEdit(static_cast<OutputSink*>(api.getinstanceup(2, RkSquirrel::TypeTag<OutputSink>())));
+    vm.SetPrintOutputEdit(&BoxOf(vm, 2));
     return 0;
 }
 

@@ -6,40 +6,24 @@
 // what the script left: build hooks, extra make commands and the
 // external-program menus.
 
+#include "external_program_menu.h"
 #include "make_command_entry.h"
 #include "rk_squirrel_virtual_machine.h"
-#include "rk_sub_menu_command_maker_element.h"
 #include "script_host.h"
 #include "settings.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace NemvoDeveloper {
 
-using MenuElement = RkSubMenuCommandMakerElements::Element;
-using MenuElementList = std::vector<std::shared_ptr<MenuElement>>;
-
-// A menu item for one external program that a script supplied.
-class ExternalProgramItem : public RkSubMenuCommandMakerElements::Item {
-public:
-    explicit ExternalProgramItem(Settings::ExternalProgram program) : program_(std::move(program)) {}
-
-    std::string GetName() const override { return program_.Name; }
-    // Stores the address of the program record in the menu item, where the
-    // command handler of the external-program menus finds it.
-    void OnInserted(const RkMenuItem& item) override;
-
-    const Settings::ExternalProgram& GetProgram() const { return program_; }
-
-private:
-    Settings::ExternalProgram program_;
-};
-
 class SquirrelVM : public RkSquirrel::VirtualMachine, public MakeCommandSource {
 public:
     // Not enabled: only the engine, nothing installed; nothing is run in it.
+    // It answers as a structure without a script: hooks give their defaults,
+    // there are no make command entries and the menus are empty.
     SquirrelVM(ScriptHost& frame, bool enabled);
     ~SquirrelVM() override;
 
@@ -66,18 +50,21 @@ public:
 
     std::vector<MakeCommandEntry> GetMakeCommandEntries() override;
 
-    // The menu tree under Developer.<name>.items, from which the window
-    // framework's RkSubMenuCommandMaker builds the menu.
-    MenuElementList GetSubMenuCommandMakerOf(const std::string& name);
-    MenuElementList GetNormalMenuCommandMaker();
-    MenuElementList GetOpenFileMenuCommandMaker();
+    // The menu under Developer.<name>.items. A sub-menu that contains itself
+    // or menus nested deeper than kMaxMenuDepth are a script error.
+    ExternalProgramMenu GetSubMenuCommandMakerOf(const std::string& name);
+    ExternalProgramMenu GetNormalMenuCommandMaker();
+    ExternalProgramMenu GetOpenFileMenuCommandMaker();
+
+    static constexpr int kMaxMenuDepth = 16;
 
     ScriptHost& GetFrame() { return frame_; }
 
 private:
     void InstallInterface();
-    // The elements of the array on top of the stack.
-    MenuElementList ReadElements();
+    // The entries of the array on top of the stack; openSubMenus are the
+    // SubMenu instances it is nested in.
+    ExternalProgramMenu ReadMenuEntries(std::unordered_set<const void*>& openSubMenus);
 
     ScriptHost& frame_;
     bool enabled_;

@@ -35,6 +35,9 @@ std::string StringField(SquirrelVM& vm, const std::string& name)
 bool SquirrelVM::RunBuildFunction(const std::string& name, const RkSquirrel::ArgumentPusher& pushArguments,
                                   bool defaultValue)
 {
+    if (!enabled_) {
+        return defaultValue;
+    }
     const NativeAPI api = GetNativeAPI();
     const RkSquirrel::StackRestorer restorer(api);
     GetRootPath(BuildFunctionPath(name));
@@ -128,6 +131,9 @@ bool SquirrelVM::AfterClean(std::uint32_t exitCode)
 std::vector<MakeCommandEntry> SquirrelVM::GetMakeCommandEntries()
 {
     std::vector<MakeCommandEntry> entries;
+    if (!enabled_) {
+        return entries;
+    }
     ForEachArrayElement([this] { GetRootPath({"Developer", "current_structure", "additional_make_commands"}); },
                         [&](int) {
                             ReadFieldsFromSlots(*this, entries.emplace_back(), MakeCommandEntry::Fields());
@@ -135,47 +141,59 @@ std::vector<MakeCommandEntry> SquirrelVM::GetMakeCommandEntries()
     return entries;
 }
 
-MenuElementList SquirrelVM::GetSubMenuCommandMakerOf(const std::string& name)
+ExternalProgramMenu SquirrelVM::GetSubMenuCommandMakerOf(const std::string& name)
 {
+    if (!enabled_) {
+        return {};
+    }
     const RkSquirrel::StackRestorer restorer(GetNativeAPI());
     GetRootPath({"Developer", name, "items"});
-    return ReadElements();
+    std::unordered_set<const void*> openSubMenus;
+    return ReadMenuEntries(openSubMenus);
 }
 
-MenuElementList SquirrelVM::GetNormalMenuCommandMaker()
+ExternalProgramMenu SquirrelVM::GetNormalMenuCommandMaker()
 {
     return GetSubMenuCommandMakerOf("external_program_menu_normal");
 }
 
-MenuElementList SquirrelVM::GetOpenFileMenuCommandMaker()
+ExternalProgramMenu SquirrelVM::GetOpenFileMenuCommandMaker()
 {
     return GetSubMenuCommandMakerOf("external_program_menu_open_file");
 }
 
 // Null is a separator, a SubMenu instance a sub-menu, anything else an
 // external program.
-MenuElementList SquirrelVM::ReadElements()
+ExternalProgramMenu SquirrelVM::ReadMenuEntries(std::unordered_set<const void*>& openSubMenus)
 {
     const NativeAPI api = GetNativeAPI();
-    MenuElementList elements;
+    ExternalProgramMenu entries;
     ForEachArrayElement([&] { api.push(-1); }, [&](int) {
         if (GetType() == OT_NULL) {
-            elements.push_back(std::make_shared<RkSubMenuCommandMakerElements::Separator>());
+            entries.push_back(ExternalProgramMenuEntry::Separator());
         } else if (GetType() == OT_INSTANCE &&
                    IsInstanceOf([&] { api.push(-1); }, [&] { GetRootPath({"SubMenu"}); })) {
+            const void* subMenu = api.getstackobj(-1)._unVal.pInstance;
+            if (openSubMenus.contains(subMenu)) {
+                throw RkSquirrel::RuntimeException("SubMenu contains itself", {});
+            }
+            if (static_cast<int>(openSubMenus.size()) >= kMaxMenuDepth) {
+                throw RkSquirrel::RuntimeException("SubMenu nesting is too deep", {});
+            }
             std::string label = StringField(*this, "name");
             GetField("items");
-            MenuElementList children = ReadElements();
+            openSubMenus.insert(subMenu);
+            ExternalProgramMenu children = ReadMenuEntries(openSubMenus);
+            openSubMenus.erase(subMenu);
             api.poptop();
-            elements.push_back(std::make_shared<RkSubMenuCommandMakerElements::SubMenu>(std::move(label),
-                                                                                       std::move(children)));
+            entries.push_back(ExternalProgramMenuEntry::SubMenu(std::move(label), std::move(children)));
         } else {
             Settings::ExternalProgram program;
             ReadFieldsFromSlots(*this, program, Settings::ExternalProgram::Fields());
-            elements.push_back(std::make_shared<ExternalProgramItem>(std::move(program)));
+            entries.push_back(ExternalProgramMenuEntry::Program(std::move(program)));
         }
     });
-    return elements;
+    return entries;
 }
 
 }  // namespace NemvoDeveloper

@@ -1,5 +1,7 @@
 #include "main_tree.h"
 
+#include "element_icon.h"
+
 namespace NemvoDeveloper {
 
 namespace {
@@ -32,7 +34,7 @@ void MainTree::SetFromElement(const ElementItem& item, Project::Element* element
 {
     item.SetValue(element);
     item.SetText(element->GetDisplayName());
-    const int image = element->GetIconIndex(settings_.TreeUseOriginalIcon);
+    const int image = GetElementImageIndex(*element, settings_.TreeUseOriginalIcon, 0);
     item.SetImages(image, image);
 }
 

@@ -97,12 +97,16 @@ protected:
         }
     }
 
+    // The expected file with LF line breaks.
+    std::string Golden(const char* golden) const
+    {
+        return Replace(RkTest::ReadBytes(RkTest::SourcePath(std::string("tests/app/makefiles/") + golden)),
+                       "{PROJECT}", developer_.GetProjectFolderPath());
+    }
+
     void ExpectMakefile(const char* golden)
     {
-        const std::string expected =
-            Replace(Replace(RkTest::ReadBytes(RkTest::SourcePath(std::string("tests/app/makefiles/") + golden)),
-                            "{PROJECT}", developer_.GetProjectFolderPath()),
-                    "\n", "\r\n");
+        const std::string expected = Replace(Golden(golden), "\n", "\r\n");
         const std::string actual = RkTest::ReadBytes(developer_.GetMakefilePath());
         EXPECT_EQ(actual, expected) << golden << ": " << FirstDifference(expected, actual);
     }
@@ -131,6 +135,24 @@ TEST_F(MakefileTest, ConsoleProgramWithTwoFolders)
     // Nothing accumulates between two calls.
     developer_.CreateMakefile(nullptr);
     ExpectMakefile("console.mak");
+}
+
+// The text and the folders it needs come from a pure function; writing is
+// apart from it.
+TEST_F(MakefileTest, ComposingTouchesNoFile)
+{
+    Project::Structure& s = AddStructure("Debug", "Debug", "target.exe");
+    s.OptimizeKind = Project::OptimizeKind::NoOptimize;
+    AddFiles({"src\\main.cpp", "src\\util\\util.c", "include\\util.h", "readme.txt", "src\\other.cpp"});
+    const MakefileText makefile = ComposeMakefile(developer_.GetProject(), s,
+                                                  developer_.GetSettings().GetCompiler(Platform::X86), {});
+    EXPECT_EQ(makefile.objectFolders,
+              (std::vector<std::string>{directory_ / "Debug\\src", directory_ / "Debug\\src\\util"}));
+    EXPECT_TRUE(RkTest::ListDirectory(directory_.Path()).empty());
+
+    developer_.GetProject().GetFiles().pop_back();
+    EXPECT_EQ(ComposeMakefile(developer_.GetProject(), s, developer_.GetSettings().GetCompiler(Platform::X86), {}).text,
+              Golden("console.mak"));
 }
 
 TEST_F(MakefileTest, StaticLibrary)

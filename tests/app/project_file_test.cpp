@@ -334,6 +334,38 @@ TEST_F(ProjectFileTest, TextsCannotBreakTheFile)
     EXPECT_EQ(reloadedTree.Describe(), "s rc\n  src\\main.cpp\n  sub\n    src\\sub\\表示.c\nreadme.txt\n");
 }
 
+// The tree accepts any folder name, the empty one and names with blanks at
+// either end included; each must come back from the file as it was.
+TEST_F(ProjectFileTest, FolderNamesAndTextsComeBackAsTheyWere)
+{
+    const char* const names[] = {"", " lead", "trail ", "  both  ", "\"quoted\"", "'single'"};
+    Project project;
+    project.Reset(PathOf("names.nmp"));
+    project.SetName(" 名前 ");
+    MemoryElementTree tree;
+    const auto root = tree.InstallRoot(project.GetRootElement());
+    std::string expected;
+    for (const char* name : names) {
+        const auto folder = tree.AddChildItem(root, project.AddDirectory(name));
+        tree.AddChildItem(folder, project.AddFile("a.c"));
+        expected += std::string(name) + "\n  a.c\n";
+    }
+    auto structure = std::make_shared<Project::Structure>();
+    structure->TargetArgument = "\"hello world\"";
+    structure->Define = {"\"X\"", " Y"};
+    project.GetStructures().push_back(structure);
+    project.Save(tree);
+
+    Project reloaded;
+    reloaded.Reset(project.GetPath());
+    MemoryElementTree reloadedTree;
+    reloaded.Load(reloadedTree);
+    EXPECT_EQ(reloadedTree.Describe(), expected);
+    EXPECT_EQ(reloaded.GetName(), " 名前 ");
+    EXPECT_EQ(reloaded.GetStructures()[0]->TargetArgument, "\"hello world\"");
+    EXPECT_EQ(reloaded.GetStructures()[0]->Define, (std::vector<std::string>{"\"X\"", " Y"}));
+}
+
 TEST_F(ProjectFileTest, DefaultProject)
 {
     const std::string path = PathOf("default.nmp");

@@ -1,7 +1,6 @@
 #include "project.h"
 
 #include "exception.h"
-#include "rk_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -30,31 +29,6 @@ TEST(ProjectTest, FileClassFollowsTheEnding)
     }
     EXPECT_EQ(project.GetFiles().size(), std::size(cases));
     EXPECT_TRUE(project.GetDirectories().empty());
-}
-
-TEST(ProjectTest, OwnIconNumbers)
-{
-    Project project;
-    EXPECT_EQ(project.GetRootElement()->GetOwnIconNumber(), 22);
-    EXPECT_EQ(project.AddDirectory("名称未設定")->GetOwnIconNumber(), 23);
-    const std::pair<const char*, int> cases[] = {{"a.c", 24}, {"a.cpp", 25}, {"a.rc", 26}, {"a.h", 27}, {"a.txt", 28}};
-    for (const auto& [path, number] : cases) {
-        EXPECT_EQ(project.AddFile(path)->GetOwnIconNumber(), number) << path;
-    }
-}
-
-TEST(ProjectTest, IconIndexFallsBackToTheOwnImage)
-{
-    RkTest::TemporaryDirectory directory;
-    Project project;
-    project.Reset(directory / "p.nmp");
-    Project::SetOwnImageBase(100);
-    EXPECT_EQ(project.AddFile("missing.h")->GetIconIndex(false), 127);
-    EXPECT_EQ(project.AddFile("missing.h")->GetIconIndex(true), 127);
-    EXPECT_EQ(project.AddFile("missing.txt")->GetIconIndex(true), 128);
-    EXPECT_EQ(project.AddDirectory("d")->GetIconIndex(false), 123);
-    EXPECT_EQ(project.GetRootElement()->GetIconIndex(false), 122);
-    Project::SetOwnImageBase(0);
 }
 
 TEST(ProjectTest, ObjectPathsKeepTheSubfolder)

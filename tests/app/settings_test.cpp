@@ -57,6 +57,27 @@ TEST_F(SettingsTest, UnreadableFileIsAnError)
     EXPECT_TRUE(RkOs::IsDirectory(path_));
 }
 
+// Arguments the user quotes keep their quotes after a save and a restart.
+TEST_F(SettingsTest, QuotedArgumentsSurviveASaveAndARestart)
+{
+    Settings settings(path_);
+    settings.EditorArgument = "'@@file@@'";
+    settings.GetCompiler(Platform::X64).CompilerPath = " C:\\Program Files\\cl.exe ";
+    Settings::ExternalProgram program;
+    program.Argument = "\"@@file@@\"";
+    program.CurrentDirectory = "\"C:\\my folder\"";
+    settings.ExternalPrograms.push_back(program);
+    settings.Write();
+
+    Settings restarted(path_);
+    restarted.Read();
+    EXPECT_EQ(restarted.EditorArgument, "'@@file@@'");
+    EXPECT_EQ(restarted.GetCompiler(Platform::X64).CompilerPath, " C:\\Program Files\\cl.exe ");
+    ASSERT_EQ(restarted.ExternalPrograms.size(), 1u);
+    EXPECT_EQ(restarted.ExternalPrograms[0].Argument, "\"@@file@@\"");
+    EXPECT_EQ(restarted.ExternalPrograms[0].CurrentDirectory, "\"C:\\my folder\"");
+}
+
 TEST_F(SettingsTest, WriteProducesTheFileLayout)
 {
     Settings settings(path_);

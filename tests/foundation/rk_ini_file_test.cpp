@@ -2,6 +2,7 @@
 
 #include "rk_exception.h"
 #include "rk_os.h"
+#include "rk_ini_round_trip_values.h"
 #include "rk_test_support.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,36 @@ TEST_F(RkIniFileTest, LineBreaksCannotInjectKeysOrSections)
     }
     EXPECT_EQ(sections, (std::vector<std::string>{"S", "S [X"}));
     EXPECT_EQ(file.GetSection("S [X").GetKeyNames(), (std::vector<std::string>{"k  j"}));
+}
+
+TEST_F(RkIniFileTest, EveryValueReadsBackAsWritten)
+{
+    const std::string path = directory_ / "round.ini";
+    {
+        RkIniFile file(path);
+        for (size_t i = 0; i < std::size(kValuesThatMustRoundTrip); ++i) {
+            file.GetSection("S").SetString("k" + std::to_string(i), kValuesThatMustRoundTrip[i]);
+        }
+    }
+    RkIniFile file(path);
+    for (size_t i = 0; i < std::size(kValuesThatMustRoundTrip); ++i) {
+        EXPECT_EQ(file.GetSection("S").GetString("k" + std::to_string(i), "<missing>"), kValuesThatMustRoundTrip[i])
+            << "[" << kValuesThatMustRoundTrip[i] << "]";
+    }
+}
+
+TEST_F(RkIniFileTest, OnlyValuesThatReadingWouldChangeAreQuoted)
+{
+    const std::string path = directory_ / "quoted.ini";
+    {
+        RkIniFile file(path);
+        RkIniFile::Section section = file.GetSection("S");
+        section.SetString("a", "\"X\"");
+        section.SetString("b", " x");
+        section.SetString("c", "a \"b\" c");
+        section.SetString("d", "\"x'");
+    }
+    EXPECT_EQ(ReadBytes(path), "[S]\r\na=\"\"X\"\"\r\nb=\" x\"\r\nc=a \"b\" c\r\nd=\"x'\r\n");
 }
 
 TEST_F(RkIniFileTest, RelativePathIsQualified)

@@ -3,6 +3,7 @@
 
 #include "rk_ini_file.h"
 
+#include "rk_ini_round_trip_values.h"
 #include "rk_string.h"
 #include "rk_test_support.h"
 
@@ -21,6 +22,7 @@ struct Fixture {
 const Fixture kFixtures[] = {
     {"case", "[Sec]\r\nKey=v1\r\n[SEC2]\r\nkEy=v2\r\n"},
     {"blanks", "  [ Sec ]  \r\n   key   =   v  a  \r\n\tk2\t=\tv2\t\r\n"},
+    {"white space", "[\vS\f]\r\n\vk\f=\v v \f\r\n　w　=　x　\r\n"},
     {"quotes", "[S]\r\na=\"q\"\r\nb='q'\r\nc=\"q'\r\nd=\"\r\ne=\"\"\r\nf= \" x \" \r\ng=a\"b\"\r\n"},
     {"duplicates", "[S]\r\nk=1\r\nk=2\r\n[T]\r\nk=3\r\n"},
     {"outside", "k=outside\r\n[S]\r\nk=inside\r\n"},
@@ -116,6 +118,23 @@ TEST(RkIniFileWindowsTest, IntegerReadTakesLeadingDigitsOnly)
     }
 }
 
+// What we write, the profile functions read back byte for byte.
+TEST(RkIniFileWindowsTest, EveryWrittenValueReadsBackThroughTheProfileFunctions)
+{
+    RkTest::TemporaryDirectory directory;
+    const std::string path = directory / "round.ini";
+    {
+        RkIniFile file(path);
+        for (size_t i = 0; i < std::size(kValuesThatMustRoundTrip); ++i) {
+            file.GetSection("S").SetString("k" + std::to_string(i), kValuesThatMustRoundTrip[i]);
+        }
+    }
+    for (size_t i = 0; i < std::size(kValuesThatMustRoundTrip); ++i) {
+        EXPECT_EQ(WindowsString(path, "S", ("k" + std::to_string(i)).c_str()), kValuesThatMustRoundTrip[i])
+            << "[" << kValuesThatMustRoundTrip[i] << "]";
+    }
+}
+
 TEST(RkIniFileWindowsTest, WrittenFilesReadBackThroughTheProfileFunctions)
 {
     RkTest::TemporaryDirectory directory;
@@ -128,7 +147,7 @@ TEST(RkIniFileWindowsTest, WrittenFilesReadBackThroughTheProfileFunctions)
     }
     EXPECT_EQ(WindowsString(path, "表示", "ソ"), "値\\ソ");
     EXPECT_EQ(static_cast<int>(::GetPrivateProfileIntA("S", "n", 0, path.c_str())), -2);
-    EXPECT_EQ(WindowsString(path, "S", "q"), "quoted");
+    EXPECT_EQ(WindowsString(path, "S", "q"), "\"quoted\"");
 }
 
 }  // namespace

@@ -28,6 +28,21 @@ TEST(RkStringTest, ToInt)
     }
 }
 
+// Both builds store what a 32-bit long gives, as on Windows.
+TEST(RkStringTest, ToIntClampsLikeA32BitLong)
+{
+    const ToIntCase cases[] = {
+        {"99999999999", 10, false, 2147483647},     {"-99999999999", 10, false, -2147483647 - 1},
+        {"2147483648", 10, false, 2147483647},      {"ffffffff", 16, false, 2147483647},
+        {"99999999999x", 10, false, 2147483647},
+    };
+    for (const ToIntCase& c : cases) {
+        int value = -99;
+        EXPECT_EQ(ToInt(c.text, value, c.base), c.ok) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
 TEST(RkStringTest, StartsAndEndsWith)
 {
     EXPECT_TRUE(StartsWith("abc", ""));

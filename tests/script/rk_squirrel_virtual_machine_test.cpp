@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -161,6 +162,37 @@ TEST_F(VirtualMachineTest, NativeAPIErrorsReachTheScriptAsCallbackErrors)
     Define("function probe() { try { broken(); } catch (e) { return e; } return \"no error\"; }");
     CallRoot("probe", true);
     EXPECT_EQ(vm_.GetString().substr(0, 26), "Error in callback: sq_get:");
+}
+
+// An error a native function stored and the script then caught is not
+// reported for the next, unrelated failure of a compile, call or file run.
+TEST_F(VirtualMachineTest, CaughtErrorsAreNotReportedLater)
+{
+    vm_.NewRootSlot("fails", [&] {
+        vm_.NewClosure([](VirtualMachine&) -> int { throw RuntimeException("stale", {}); }, "fails");
+    });
+    Define("function tolerant() { try { fails(); } catch (e) {} }");
+    RkTest::TemporaryDirectory directory;
+    const std::string missing = directory / "missing.nut";
+    const std::function<void()> failures[] = {
+        [&] { vm_.DoFile(missing, false); },
+        [&] { vm_.RunString("local x = ;", false, "broken.nut"); },
+        [&] { vm_.RunString("throw \"fresh\";", false, "thrower.nut"); },
+    };
+    for (const auto& fail : failures) {
+        CallRoot("tolerant");
+        try {
+            fail();
+            ADD_FAILURE() << "no exception";
+        } catch (const FileExecutionException& e) {
+            EXPECT_EQ(e.GetPath(), missing);
+        } catch (const CompilerException& e) {
+            EXPECT_NE(e.GetMessageText().find("broken.nut"), std::string::npos);
+        } catch (const RuntimeException& e) {
+            EXPECT_EQ(e.GetMessage(), "fresh");
+        }
+    }
+    EXPECT_EQ(api_.gettop(), 0);
 }
 
 TEST_F(VirtualMachineTest, NativeFunctionsSeeThisAndTheirArguments)

@@ -53,6 +53,85 @@ TEST_F(SquirrelVMTest, DisabledMachineHasNothingInstalled)
     EXPECT_THROW(vm.GetRootPath({"blob"}), RkSquirrel::GetOperationException);
 }
 
+// A structure without an extension script builds with a disabled machine:
+// it answers as no script would.
+TEST_F(SquirrelVMTest, DisabledMachineAnswersAsNoScript)
+{
+    SquirrelVM vm(host_, false);
+    EXPECT_TRUE(vm.First());
+    EXPECT_TRUE(vm.Last(false));
+    EXPECT_TRUE(vm.BeforeCompile("Debug\\a.obj"));
+    EXPECT_TRUE(vm.AfterCompile("Debug\\a.obj", 0));
+    EXPECT_FALSE(vm.AfterCompile("Debug\\a.obj", 2));
+    EXPECT_TRUE(vm.BeforeBuild());
+    EXPECT_FALSE(vm.AfterBuild(1));
+    EXPECT_TRUE(vm.BeforeClean());
+    EXPECT_TRUE(vm.AfterClean(0));
+    EXPECT_TRUE(vm.GetMakeCommandEntries().empty());
+    EXPECT_TRUE(vm.GetNormalMenuCommandMaker().empty());
+    EXPECT_TRUE(vm.GetOpenFileMenuCommandMaker().empty());
+    EXPECT_EQ(vm.GetNativeAPI().gettop(), 0);
+}
+
+TEST_F(SquirrelVMTest, MakefileOfAStructureWithoutScript)
+{
+    RkTest::TemporaryDirectory directory;
+    FakeScriptHost host(directory / "p.nmp");
+    host.GetDeveloper().GetProject().AddFile("main.c");
+    SquirrelVM vm(host, false);
+    host.GetDeveloper().CreateMakefile(&vm);
+    const std::string makefile = RkTest::ReadBytes(host.GetDeveloper().GetMakefilePath());
+    EXPECT_NE(makefile.find("SRC1 = \"main.c\"\r\n"), std::string::npos);
+    EXPECT_NE(makefile.find("\r\nADD_ALL = \r\n"), std::string::npos);
+    EXPECT_NE(makefile.find("\r\nADD_CLEAN = \r\n"), std::string::npos);
+}
+
+// OutputEdit.instance() makes an instance without its native part; every
+// native method of every class the interface registers refuses such an
+// instance with a script error.
+TEST_F(SquirrelVMTest, InstancesWithoutTheirNativePartAreRefused)
+{
+    SquirrelVM vm(host_, true);
+    vm.SetPrintOutputEdit(&host_.Box(ScriptHost::kCompileResult));
+    const char* const scripts[] = {
+        "OutputEdit.instance().add_text(\"x\");",
+        "OutputEdit.instance().clear();",
+        "Developer.set_output_edit_of_print_output(OutputEdit.instance());",
+    };
+    for (const char* script : scripts) {
+        try {
+            Run(vm, script);
+            ADD_FAILURE() << script;
+        } catch (const RkSquirrel::RuntimeException& e) {
+            EXPECT_EQ(e.GetMessage(), "Argument is not Instance of OutputEdit class") << script;
+        }
+    }
+    EXPECT_EQ(vm.GetPrintOutputEdit(), &host_.Box(ScriptHost::kCompileResult));
+
+    // Every function of every class, on a bare instance, with none to two
+    // arguments: each call ends in a script error the script can catch.
+    const std::string sweep =
+        "local calls = 0; local refused = 0;"
+        "foreach (c in [ Settings, Settings.ExternalProgram, Settings.ExternalProgramNative, Project,"
+        "                Project.Structure, OutputEdit, MainTab, MakeCommandEntry, SubMenu ]) {"
+        "  foreach (name, member in c) {"
+        "    if (typeof member != \"function\" || name == \"constructor\") continue;"
+        "    foreach (arguments in [ [ c.instance() ], [ c.instance(), \"x\" ], [ c.instance(), \"x\", \"y\" ] ]) {"
+        "      calls++;"
+        "      try { member.acall(arguments); } catch (e) { refused++; }"
+        "    }"
+        "  }"
+        "}"
+        "return calls + \":\" + refused;";
+    vm.RunString(sweep, true, "sweep");
+    EXPECT_EQ(vm.GetString(), "6:6");
+    vm.GetNativeAPI().poptop();
+    for (const int box : {ScriptHost::kCompileResult, ScriptHost::kTargetOutput, ScriptHost::kExternalProgramOutput}) {
+        EXPECT_EQ(host_.Box(box).Text(), "");
+        EXPECT_EQ(host_.Box(box).Clears(), 0);
+    }
+}
+
 TEST_F(SquirrelVMTest, DeveloperTableShowsTheEnvironment)
 {
     host_.GetDeveloper().GetSettings().EditorPath = "C:\\ed.exe";
@@ -287,17 +366,21 @@ TEST_F(SquirrelVMTest, MakefileTakesTheExtraCommandsOfARealProjectScript)
 
 // --- menus ---
 
-std::string Describe(const MenuElementList& elements, int depth = 0)
+std::string Describe(const ExternalProgramMenu& entries, int depth = 0)
 {
     std::string text;
-    for (const auto& element : elements) {
+    for (const ExternalProgramMenuEntry& entry : entries) {
         text += std::string(static_cast<size_t>(depth) * 2, ' ');
-        if (auto* subMenu = dynamic_cast<RkSubMenuCommandMakerElements::SubMenu*>(element.get())) {
-            text += "[" + subMenu->GetLabel() + "]\n" + Describe(subMenu->GetChildren(), depth + 1);
-        } else if (auto* item = dynamic_cast<ExternalProgramItem*>(element.get())) {
-            text += item->GetName() + (item->GetProgram().ForOpenFile ? " (open file)" : "") + "\n";
-        } else {
+        switch (entry.kind) {
+        case ExternalProgramMenuEntry::Kind::kSubMenu:
+            text += "[" + entry.label + "]\n" + Describe(entry.entries, depth + 1);
+            break;
+        case ExternalProgramMenuEntry::Kind::kProgram:
+            text += entry.program.Name + (entry.program.ForOpenFile ? " (open file)" : "") + "\n";
+            break;
+        case ExternalProgramMenuEntry::Kind::kSeparator:
             text += "----\n";
+            break;
         }
     }
     return text;
@@ -324,11 +407,53 @@ TEST_F(SquirrelVMTest, MenusFromSettingsAndScript)
             "  current_directory = \"\", for_open_file = false, use_output_edit = true, use_input_dialog = false });");
     EXPECT_EQ(Describe(vm.GetNormalMenuCommandMaker()),
               "grep\ndiff\n[Tools]\n  a (open file)\n  ----\n  [Empty]\n  [Deep]\n    [Deeper]\n      a (open file)\nt\n");
-    const auto elements = vm.GetNormalMenuCommandMaker();
-    const auto* grep = dynamic_cast<const ExternalProgramItem*>(elements[0].get());
-    ASSERT_NE(grep, nullptr);
-    EXPECT_EQ(grep->GetProgram().Path, "C:\\bin\\grep.exe");
-    EXPECT_TRUE(dynamic_cast<const ExternalProgramItem*>(elements[3].get())->GetProgram().UseOutputEdit);
+    const ExternalProgramMenu entries = vm.GetNormalMenuCommandMaker();
+    ASSERT_EQ(entries[0].kind, ExternalProgramMenuEntry::Kind::kProgram);
+    EXPECT_EQ(entries[0].program.Path, "C:\\bin\\grep.exe");
+    EXPECT_TRUE(entries[3].program.UseOutputEdit);
+}
+
+// Reading a menu back must end: a sub-menu inside itself, however far down,
+// and menus nested too deep are script errors.
+TEST_F(SquirrelVMTest, MenusThatNeverEndAreScriptErrors)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"local m = SubMenu(\"x\", []); m.items.append(m); Developer.external_program_menu_normal.items.append(m);",
+         "SubMenu contains itself"},
+        {"local a = SubMenu(\"a\", []); local b = SubMenu(\"b\", [ SubMenu(\"c\", [ a ]) ]); a.items.append(b);"
+         "Developer.external_program_menu_normal.items.append(a);",
+         "SubMenu contains itself"},
+        {"local m = Developer.external_program_menu_normal; for (local i = 0; i < 100000; ++i) {"
+         "  local inner = SubMenu(\"n\", []); m.items.append(inner); m = inner; }",
+         "SubMenu nesting is too deep"},
+    };
+    for (const auto& [script, message] : cases) {
+        SquirrelVM vm(host_, true);
+        Run(vm, script);
+        try {
+            vm.GetNormalMenuCommandMaker();
+            ADD_FAILURE() << script;
+        } catch (const RkSquirrel::RuntimeException& e) {
+            EXPECT_EQ(e.GetMessage(), message) << script;
+        }
+        EXPECT_EQ(vm.GetNativeAPI().gettop(), 0);
+    }
+}
+
+TEST_F(SquirrelVMTest, MenusMayNestUpToTheLimit)
+{
+    SquirrelVM vm(host_, true);
+    Run(vm, "local m = Developer.external_program_menu_normal; local shared = Settings.ExternalProgram(\"p\");"
+            "for (local i = 0; i < " + std::to_string(SquirrelVM::kMaxMenuDepth) + "; ++i) {"
+            "  local inner = SubMenu(\"n\" + i, [ shared ]); m.items.append(inner); m = inner; }");
+    const ExternalProgramMenu menu = vm.GetNormalMenuCommandMaker();
+    int depth = 0;
+    for (const ExternalProgramMenu* level = &menu;
+         !level->empty() && level->back().kind == ExternalProgramMenuEntry::Kind::kSubMenu;
+         level = &level->back().entries) {
+        ++depth;
+    }
+    EXPECT_EQ(depth, SquirrelVM::kMaxMenuDepth);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The external-program menus as the window framework builds them from what
 // the settings script supplies.
 
+#include "external_program_item.h"
 #include "fake_script_host.h"
-#include "rk_menu.h"
 #include "squirrel_vm.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +23,7 @@ TEST(ExternalProgramMenuTest, ItemsKeepTheirProgramInTheMenu)
                  "Developer.external_program_menu_normal.items.append(SubMenu(\"ツール\", [ Settings.ExternalProgram(\"a\") ]));",
                  false, "user.nut");
 
-    RkSubMenuCommandMaker maker;
-    maker.GetElements() = vm.GetNormalMenuCommandMaker();
+    RkSubMenuCommandMaker maker = MakeExternalProgramMenu(vm.GetNormalMenuCommandMaker());
     int menus = 0;
     maker.SetOnCreated([&menus](RkSubMenuCommand&) { ++menus; });
     const RkSubMenuCommand command = maker.Make();
@@ -33,12 +32,11 @@ TEST(ExternalProgramMenuTest, ItemsKeepTheirProgramInTheMenu)
     EXPECT_EQ(menus, 2);
     ASSERT_EQ(menu.GetItemCount(), 3);
     EXPECT_EQ(menu.GetItem(0).GetText(), "grep 検索");
-    const auto* program = reinterpret_cast<const Settings::ExternalProgram*>(menu.GetItem(0).GetData());
-    ASSERT_NE(program, nullptr);
-    EXPECT_EQ(program->Path, "C:\\bin\\grep.exe");
+    ASSERT_NE(menu.GetItem(0).GetData(), 0u);
+    EXPECT_EQ(ExternalProgramItem::ProgramOf(menu.GetItem(0)).Path, "C:\\bin\\grep.exe");
     EXPECT_EQ(menu.GetItem(2).GetText(), "ツール");
     const RkMenuItem inner(menu.GetItem(2).GetSubMenu(), 0);
-    EXPECT_EQ(reinterpret_cast<const Settings::ExternalProgram*>(inner.GetData())->Name, "a");
+    EXPECT_EQ(ExternalProgramItem::ProgramOf(inner).Name, "a");
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #pragma once
 // The elements of a menu tree that RkSubMenuCommandMaker turns into a popup
 // menu: sub-menus with a label and children, separators, and items that
-// know their own label and learn where they were placed. Portable, so that
-// the script layer can build such trees on any system; the menu item itself
-// exists only where there are menus.
+// know their own label and learn where they were placed.
 
 #include <memory>
 #include <string>
