@@ -1,6 +1,7 @@
 #include "rk_dialog.h"
 
 #include "rk_dispatch.h"
+#include "rk_scope_exit.h"
 #include "rk_system_call.h"
 #include "rk_ui_thread.h"
 #include "rk_wide_text.h"
@@ -226,15 +227,18 @@ int RkMessageBox::ShowCentred(RkWindow& owner) const
     box = nullptr;
     int answer;
     {
+        // The hook removes itself when the box comes; it may never come.
+        const RkScopeExit forgetBox([] {
+            if (centeringHook != nullptr) {
+                ::UnhookWindowsHookEx(centeringHook);
+                centeringHook = nullptr;
+            }
+            centeringOwner = nullptr;
+            box = nullptr;
+        });
         RkModalLoopScope modalLoop([] { return box != nullptr && ::EndDialog(box, IDCANCEL); });
         answer = ShowWith(owner.GetHandle());
     }
-    if (centeringHook != nullptr) {
-        ::UnhookWindowsHookEx(centeringHook);
-        centeringHook = nullptr;
-    }
-    centeringOwner = nullptr;
-    box = nullptr;
     RkLetKeptExceptionOut();
     return answer;
 }

@@ -1,70 +1,15 @@
 #pragma once
-// Image lists, icons and bitmaps, held through shared ownership: what the
-// framework created or extracted is destroyed with its last copy; what the
-// system or the program's resources own is never destroyed.
+// Image lists held through shared ownership (a created list is destroyed
+// with its last copy, the system's never), and the drag image.
+
+#include "rk_bmp_image.h"
+#include "rk_icon.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <functional>
 #include <memory>
-#include <string>
-
-class RkBmpImage {
-public:
-    RkBmpImage() = default;
-    RkBmpImage(HBITMAP bitmap, bool owned);
-    // LoadBitmap from the executable's resources ("::LoadBitmap").
-    static RkBmpImage LoadResource(int id);
-    // LoadImage of a bitmap file ("::LoadImage").
-    static RkBmpImage LoadFile(const std::string& path);
-
-    HBITMAP GetHandle() const { return state_ ? state_->bitmap : nullptr; }
-    SIZE GetSize() const;
-    // A 32-bit DIB section copy.
-    RkBmpImage ToDib32() const;
-
-private:
-    struct State {
-        HBITMAP bitmap;
-        bool owned;
-        State(HBITMAP b, bool o) : bitmap(b), owned(o) {}
-        State(const State&) = delete;
-        State& operator=(const State&) = delete;
-        ~State();
-    };
-    std::shared_ptr<State> state_;
-};
-
-class RkIcon {
-public:
-    RkIcon() = default;
-    RkIcon(HICON icon, bool owned);
-    // LoadIcon without instance (the IDI_ values).
-    static RkIcon System(LPCSTR id);
-    // LoadIcon from the executable's resources ("::LoadIcon").
-    static RkIcon FromResource(int id);
-    // The image of that size from the executable's resources, scaled only
-    // when the resource has none of it ("::LoadImage").
-    static RkIcon FromResource(int id, int size);
-    // The large or small icon at an index of a file ("::ExtractIconEx").
-    static RkIcon FromFile(const std::string& path, int index, bool large);
-
-    HICON GetHandle() const { return state_ ? state_->icon : nullptr; }
-    // A 32-bit bitmap of the icon, for menu items.
-    RkBmpImage ToBitmap() const;
-
-private:
-    struct State {
-        HICON icon;
-        bool owned;
-        State(HICON i, bool o) : icon(i), owned(o) {}
-        State(const State&) = delete;
-        State& operator=(const State&) = delete;
-        ~State();
-    };
-    std::shared_ptr<State> state_;
-};
 
 class RkImageList {
 public:

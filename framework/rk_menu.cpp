@@ -337,7 +337,7 @@ RkSubMenuCommand RkSubMenuCommandMaker::Build(const std::vector<std::shared_ptr<
         } else if (auto* item = dynamic_cast<Item*>(element.get())) {
             item->OnInserted(menu.AppendItem(item->GetName(), 0));
         } else {
-            throw RkInternalException(kRkModule, __LINE__);
+            throw RkInternalException(RK_HERE);
         }
     }
     return command;

@@ -2,6 +2,7 @@
 
 #include "rk_dispatch.h"
 #include "rk_exception.h"
+#include "rk_scope_exit.h"
 #include "rk_system_call.h"
 #include "rk_wide_text.h"
 
@@ -20,14 +21,6 @@ std::unordered_map<DWORD, RkPropertySheet*>& ShowingSheets()
     static std::unordered_map<DWORD, RkPropertySheet*> sheets;
     return sheets;
 }
-
-class ShowingSheet {
-public:
-    explicit ShowingSheet(RkPropertySheet* sheet) { ShowingSheets()[::GetCurrentThreadId()] = sheet; }
-    ~ShowingSheet() { ShowingSheets().erase(::GetCurrentThreadId()); }
-    ShowingSheet(const ShowingSheet&) = delete;
-    ShowingSheet& operator=(const ShowingSheet&) = delete;
-};
 
 bool AsksTrue(const std::function<bool()>& function)
 {
@@ -214,7 +207,8 @@ int RkPropertySheet::ShowModal(RkWindow* parent)
 
     INT_PTR answer;
     {
-        ShowingSheet showing(this);
+        ShowingSheets()[::GetCurrentThreadId()] = this;
+        const RkScopeExit forgetSheet([] { ShowingSheets().erase(::GetCurrentThreadId()); });
         RkModalLoopScope modalLoop([this] { return GetHandle() != nullptr && EndSheet(GetHandle()); });
         answer = ::PropertySheetW(&header);
     }
@@ -235,7 +229,7 @@ int CALLBACK RkPropertySheet::Callback(HWND handle, UINT message, LPARAM)
         auto found = ShowingSheets().find(::GetCurrentThreadId());
         if (found == ShowingSheets().end()) {
             EndSheet(handle);
-            throw RkInternalException(kRkModule, __LINE__);
+            throw RkInternalException(RK_HERE);
         }
         RkPropertySheet* sheet = found->second;
         sheet->Attach(handle);

@@ -1,31 +1,31 @@
 #pragma once
 // How the framework turns a failed Windows call into an exception: the call's
-// name, the thread's last error read at once, the module and the line. Each
-// source file names its module in kRkModule before using the macros.
+// name, the thread's last error read at once and the place in the source.
+// Each source file names its module in kRkModule before using the macros.
 
 #include "rk_exception.h"
 
 #include <windows.h>
 
-[[noreturn]] inline void RkThrowLastError(const char* callName, const char* module, int line)
+[[noreturn]] inline void RkThrowLastError(const char* callName, RkSourcePosition position)
 {
-    throw RkWindowsSystemCallException(callName, static_cast<int>(::GetLastError()), module, line);
+    throw RkWindowsSystemCallException(callName, static_cast<int>(::GetLastError()), position);
 }
 
-#define RK_THROW_LAST_ERROR(callName) RkThrowLastError(callName, kRkModule, __LINE__)
+#define RK_THROW_LAST_ERROR(callName) RkThrowLastError(callName, RK_HERE)
 
 // For calls whose result cannot tell success from failure: the last error is
 // cleared first and any error left by the call counts as a failure.
 template <class Call>
-auto RkCallWithLastErrorRule(const char* callName, const char* module, int line, Call call)
+auto RkCallWithLastErrorRule(const char* callName, RkSourcePosition position, Call call)
 {
     ::SetLastError(0);
     auto result = call();
     if (::GetLastError() != 0) {
-        RkThrowLastError(callName, module, line);
+        RkThrowLastError(callName, position);
     }
     return result;
 }
 
 #define RK_CALL_WITH_LAST_ERROR_RULE(callName, ...) \
-    RkCallWithLastErrorRule(callName, kRkModule, __LINE__, [&] { return __VA_ARGS__; })
+    RkCallWithLastErrorRule(callName, RK_HERE, [&] { return __VA_ARGS__; })

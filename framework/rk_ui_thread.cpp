@@ -97,7 +97,7 @@ void RkRunOnUiThread(const std::function<void()>& action)
 {
     const UiThread* uiThread = TheUiThread().get();
     if (uiThread == nullptr) {
-        throw RkInternalException(kRkModule, __LINE__);
+        throw RkInternalException(RK_HERE);
     }
     if (uiThread->id == ::GetCurrentThreadId()) {
         action();

@@ -553,7 +553,7 @@ POINT GetCursorPosition()
 {
     POINT point;
     if (!::GetCursorPos(&point)) {
-        RkThrowLastError("::GetCursorPos", kRkModule, __LINE__);
+        RK_THROW_LAST_ERROR("::GetCursorPos");
     }
     return point;
 }
@@ -561,7 +561,7 @@ POINT GetCursorPosition()
 void SetCursorPosition(int x, int y)
 {
     if (!::SetCursorPos(x, y)) {
-        RkThrowLastError("::SetCursorPos", kRkModule, __LINE__);
+        RK_THROW_LAST_ERROR("::SetCursorPos");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "rk_gui_kit.h"
 
 #include "rk_form.h"
+#include "rk_scope_exit.h"
 #include "rk_string.h"
 #include "rk_test_support.h"
 #include "rk_wide_text.h"
@@ -179,18 +180,15 @@ bool RunMessageLoopUntil(const std::function<bool()>& condition, int timeoutMill
     LoopGoal goal{&condition, Now() + static_cast<uint64_t>(timeoutMilliseconds)};
     loopGoal = &goal;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, CheckLoopGoal);
-    const auto stop = [timer] {
-        ::KillTimer(nullptr, timer);
-        loopGoal = nullptr;
-    };
-    try {
+    {
+        // Also when a handler's exception leaves the loop: the next loop
+        // starts afresh.
+        const RkScopeExit stop([timer] {
+            ::KillTimer(nullptr, timer);
+            loopGoal = nullptr;
+        });
         MessageLoop();
-    } catch (...) {
-        // What a handler threw leaves the loop; the next loop starts afresh.
-        stop();
-        throw;
     }
-    stop();
     return condition();
 }
 
