@@ -1,0 +1,36 @@
+#pragma once
+// Asks for the path of a new file to add to the project: typed, or chosen
+// with a save dialog. A path naming an existing folder is refused; where the
+// file lies is the caller's business.
+
+#include "rk_control.h"
+#include "rk_dialog.h"
+
+#include <string>
+
+namespace NemvoDeveloper {
+
+class FileInputDialog : public RkDialog {
+public:
+    explicit FileInputDialog(std::string path) : path_(std::move(path)) {}
+
+    DWORD GetStyle() const override { return WS_CAPTION | WS_THICKFRAME; }
+    DWORD GetExtendedStyle() const override { return WS_EX_TOOLWINDOW; }
+    bool Created() override;
+
+    // The accepted path (the initial one until then).
+    const std::string& GetPath() const { return path_; }
+
+private:
+    void Browse();
+    void Accept();
+
+    std::string path_;
+    RkStatic label_;
+    RkEdit edit_;
+    RkButton browse_;
+    RkButton ok_;
+    RkButton cancel_;
+};
+
+}  // namespace NemvoDeveloper
