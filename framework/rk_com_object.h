@@ -1,6 +1,8 @@
 #pragma once
-// Reference counting and interface lookup for the small COM objects of the
-// test programs (drop targets, drop sources, data objects).
+// Reference counting and interface lookup for small COM objects (drop
+// targets, drop sources, data objects): the count starts at 1, for the
+// creator, and the last Release deletes the object. Header only, so the
+// test programs share it without the framework library.
 
 #include <windows.h>
 #include <unknwn.h>

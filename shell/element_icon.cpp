@@ -45,14 +45,18 @@ int GetOwnIconNumber(const Project::Element& element)
     return 28;  // any other file
 }
 
-int GetElementImageIndex(const Project::Element& element, bool useOriginalIcon, int ownImageBase)
+std::optional<int> GetSystemImageIndex(const Project::Element& element, bool useOriginalIcon)
 {
-    const int ownImage = ownImageBase + GetOwnIconNumber(element);
     const bool asksTheShell = Is<Project::OtherFile>(element) || (Is<Project::File>(element) && !useOriginalIcon);
     if (!asksTheShell) {
-        return ownImage;
+        return std::nullopt;
     }
-    return SystemSmallIconIndex(element.GetProject()->GetDirectoryPath() + "\\" + element.GetText()).value_or(ownImage);
+    return SystemSmallIconIndex(element.GetProject()->GetDirectoryPath() + "\\" + element.GetText());
+}
+
+int GetElementImageIndex(const Project::Element& element, bool useOriginalIcon, int ownImageBase)
+{
+    return GetSystemImageIndex(element, useOriginalIcon).value_or(ownImageBase + GetOwnIconNumber(element));
 }
 
 }  // namespace NemvoDeveloper

@@ -7,6 +7,8 @@
 
 #include "project.h"
 
+#include <optional>
+
 namespace NemvoDeveloper {
 
 int GetOwnIconNumber(const Project::Element& element);
@@ -15,5 +17,8 @@ int GetOwnIconNumber(const Project::Element& element);
 // ask the shell first; the remaining files ask it only when
 // useOriginalIcon is false. A file the shell has no icon for shows its own.
 int GetElementImageIndex(const Project::Element& element, bool useOriginalIcon, int ownImageBase);
+// The index in the system's small-icon list when the element shows the
+// shell's icon (by the rule above), none when it shows its own image.
+std::optional<int> GetSystemImageIndex(const Project::Element& element, bool useOriginalIcon);
 
 }  // namespace NemvoDeveloper

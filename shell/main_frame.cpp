@@ -11,6 +11,7 @@
 #include "rk_ui_thread.h"
 #include "rk_wide_text.h"
 #include "script_guard.h"
+#include "tree_commands.h"
 #include "user_input_dialog.h"
 #include "window_placement.h"
 
@@ -52,7 +53,9 @@ MainFrame::MainFrame(const SharedImages& images)
       splitter_(kSplitterBarWidth, kSplitterMinimum, kSplitterMinimum),
       treePanel_(true),
       treeToolBar_(images),
-      tree_(core_.GetSettings(), images.GetImageList())
+      tree_(core_.GetSettings(), images.GetImageList()),
+      treeContextMenu_(images),
+      treeCommands_(std::make_unique<TreeCommands>(*this))
 {
 }
 
@@ -158,6 +161,7 @@ void MainFrame::SetProjectCommandsEnabled(bool enabled)
         SetCommandEnabled(command, enabled);
     }
     SetCommandEnabled(kKillExternalProgram, false);
+    treeCommands_->SetProjectOpen(enabled);
 }
 
 void MainFrame::RegisterCommands()
@@ -165,6 +169,7 @@ void MainFrame::RegisterCommands()
     RegisterFileCommands();
     RegisterProjectCommands();
     RegisterToolCommands();
+    treeCommands_->Register();
     for (int command = kFirstTest; command <= kLastTest; ++command) {
         OnCommand(command, [] {});
     }

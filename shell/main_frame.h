@@ -15,6 +15,7 @@
 #include "script_host.h"
 #include "shared_images.h"
 #include "squirrel_vm.h"
+#include "tree_context_menu.h"
 #include "tree_tool_bar.h"
 #include "window_state.h"
 
@@ -25,6 +26,8 @@
 #include <string>
 
 namespace NemvoDeveloper {
+
+class TreeCommands;
 
 class MainFrame : public RkForm, public ScriptHost {
 public:
@@ -46,6 +49,7 @@ public:
     MainToolBar& GetToolBar() { return toolBar_; }
     TreeToolBar& GetTreeToolBar() { return treeToolBar_; }
     MainTree& GetTree() { return tree_; }
+    TreeContextMenu& GetTreeContextMenu() { return treeContextMenu_; }
     MainTab& GetTab() { return tab_; }
     std::mutex& GetStartLock() { return startLock_; }
     SquirrelVM* GetSettingsScript() { return settingsScript_.get(); }
@@ -119,6 +123,8 @@ private:
     RkPanel treePanel_;
     TreeToolBar treeToolBar_;
     MainTree tree_;
+    TreeContextMenu treeContextMenu_;
+    std::unique_ptr<TreeCommands> treeCommands_;
     MainTab tab_;
     std::set<int> disabledCommands_;
     // The project's own window icons, large and small, while it has them.

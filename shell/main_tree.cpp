@@ -1,6 +1,6 @@
 #include "main_tree.h"
 
-#include "element_icon.h"
+#include "rk_wide_text.h"
 
 namespace NemvoDeveloper {
 
@@ -16,25 +16,56 @@ Project::ElementTree::Item ItemFrom(const RkTreeItem& item)
     return reinterpret_cast<Project::ElementTree::Item>(item.GetHandle());
 }
 
+bool IsDirectory(const Project::Element* element)
+{
+    return dynamic_cast<const Project::Directory*>(element) != nullptr;
+}
+
 }  // namespace
+
+// The tree window as the placement rules see it.
+class MainTree::Shape : public TreeShape {
+public:
+    explicit Shape(MainTree& tree) : tree_(tree) {}
+
+    Item GetRoot() const override { return ItemFrom(tree_.GetRoot()); }
+    Item GetParent(Item item) const override { return ItemFrom(At(item).GetParent()); }
+    Item GetNextSibling(Item item) const override { return ItemFrom(At(item).GetNextSibling()); }
+    Item GetPreviousSibling(Item item) const override { return ItemFrom(At(item).GetPreviousSibling()); }
+    bool IsFolder(Item item) const override { return IsDirectory(At(item).GetValue()); }
+    bool IsExpanded(Item item) const override { return At(item).IsExpanded(); }
+
+    ElementItem At(Item item) const { return ElementItem(RkTreeItem(&tree_, HandleOf(item))); }
+
+private:
+    MainTree& tree_;
+};
+
+MainTree::MainTree(const Settings& settings, const RkImageList& sharedImages)
+    : settings_(settings), sharedImages_(sharedImages), shape_(std::make_unique<Shape>(*this))
+{
+}
+
+MainTree::~MainTree() = default;
 
 bool MainTree::CreatedInternal()
 {
-    SetNormalImageList(images_.GetHandle());
+    images_.emplace(sharedImages_);
+    SetNormalImageList(images_->GetList().GetHandle());
     SetItemHeight(GetItemHeight() + 2);
     return RkProjectTreeView::CreatedInternal();
 }
 
 ElementItem MainTree::ItemOf(Item item) const
 {
-    return ElementItem(RkTreeItem(const_cast<MainTree*>(this), HandleOf(item)));
+    return shape_->At(item);
 }
 
-void MainTree::SetFromElement(const ElementItem& item, Project::Element* element) const
+void MainTree::SetFromElement(const ElementItem& item, Project::Element* element)
 {
     item.SetValue(element);
     item.SetText(element->GetDisplayName());
-    const int image = GetElementImageIndex(*element, settings_.TreeUseOriginalIcon, 0);
+    const int image = images_->IndexOf(*element, settings_.TreeUseOriginalIcon);
     item.SetImages(image, image);
 }
 
@@ -47,6 +78,7 @@ ElementItem MainTree::InsertElement(const RkTreeItem& parent, HTREEITEM after, P
 
 Project::ElementTree::Item MainTree::InstallRoot(Project::Element* root)
 {
+    CancelRename();
     DeleteAll();
     return ItemFrom(InsertElement(RkTreeView::GetRoot(), TVI_LAST, root));
 }
@@ -77,17 +109,9 @@ Project::Element* MainTree::GetElement(Item item) const
 
 void MainTree::AddElement(Project::Element* element)
 {
-    const ElementItem selected = GetSelectedItem();
-    const ElementItem root = GetRoot();
-    ElementItem added;
-    if (selected.IsNull() || selected == root) {
-        added = InsertElement(root, TVI_FIRST, element);
-    } else if (dynamic_cast<Project::Directory*>(selected.GetValue()) != nullptr) {
-        added = InsertElement(selected, TVI_FIRST, element);
-    } else {
-        added = InsertElement(selected.GetParent(), selected.GetHandle(), element);
-    }
-    added.Select();
+    const Placement place = PlaceNewElement(*shape_, ItemFrom(GetSelectedItem()));
+    const HTREEITEM after = place.where == Placement::Where::After ? HandleOf(place.sibling) : TVI_FIRST;
+    InsertElement(shape_->At(place.parent), after, element).Select();
 }
 
 void MainTree::RefreshRoot()
@@ -96,6 +120,111 @@ void MainTree::RefreshRoot()
     if (!root.IsNull()) {
         SetFromElement(root, root.GetValue());
     }
+}
+
+// ---------------------------------------------------------------- moving
+
+ElementItem MainTree::MoveItem(const RkTreeItem& item, const Placement& placement)
+{
+    HTREEITEM after = TVI_FIRST;
+    if (placement.where == Placement::Where::Last) {
+        after = TVI_LAST;
+    } else if (placement.where == Placement::Where::After) {
+        after = HandleOf(placement.sibling);
+    }
+    ElementItem moved;
+    WithoutRedraw([&] { moved = item.MoveTo(shape_->At(placement.parent), after); });
+    moved.Select();
+    return moved;
+}
+
+void MainTree::MoveSelection(std::optional<Placement> (*place)(const TreeShape&, TreeShape::Item))
+{
+    CancelRename();
+    const ElementItem selected = GetSelectedItem();
+    if (const std::optional<Placement> placement = place(*shape_, ItemFrom(selected))) {
+        MoveItem(selected, *placement);
+    }
+}
+
+void MainTree::MoveSelectionDown()
+{
+    MoveSelection(&PlaceMovedDown);
+}
+
+void MainTree::MoveSelectionUp()
+{
+    MoveSelection(&PlaceMovedUp);
+}
+
+DropDecision MainTree::DecideDrop(const RkTreeItem& dragged, const RkTreeItem& target) const
+{
+    return NemvoDeveloper::DecideDrop(*shape_, ItemFrom(dragged), ItemFrom(target));
+}
+
+// ---------------------------------------------------------------- renaming
+
+void MainTree::CancelRename()
+{
+    if (!renamedItem_.IsNull()) {
+        EndEditLabelNow(true);
+    }
+}
+
+void MainTree::EditSelectedLabel()
+{
+    CancelRename();
+    const ElementItem selected = GetSelectedItem();
+    // Asking the tree to edit anything else would only be refused. Posted:
+    // the menu or button that asked may still move the focus, which would
+    // end the edit at once.
+    if (!selected.IsNull() && IsDirectory(selected.GetValue())) {
+        PostMessage(TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(selected.GetHandle()));
+    }
+}
+
+bool MainTree::BeginLabelEdit(const NMTVDISPINFOW& info)
+{
+    const ElementItem item(RkTreeItem(this, info.item.hItem));
+    if (!IsDirectory(item.GetValue())) {
+        return false;
+    }
+    renamedItem_ = item;
+    enterPressed_ = false;
+    auto edit = reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL));
+    labelEdit_ = std::make_unique<RkExtraordinarilyWindow>(edit, this);
+    labelEdit_->Subclass();
+    // Only an Enter pressed in the edit counts: the key-up of the Enter that
+    // chose the rename from the context menu arrives here too.
+    labelEdit_->AddMessageHandler(WM_KEYDOWN, [this](WPARAM key, LPARAM) {
+        enterPressed_ = key == VK_RETURN;
+        return WMResult{WMResult::CallDefault, 0};
+    });
+    labelEdit_->AddMessageHandler(WM_KEYUP, [this](WPARAM key, LPARAM) {
+        if (key == VK_RETURN && enterPressed_) {
+            // Posted: ending the edit drops this wrapper, which must not
+            // happen inside its own handler.
+            PostMessage(TVM_ENDEDITLABELNOW, FALSE);
+        }
+        return WMResult{WMResult::CallDefault, 0};
+    });
+    return true;
+}
+
+bool MainTree::EndLabelEdit(const NMTVDISPINFOW& info)
+{
+    const ElementItem item = renamedItem_;
+    renamedItem_ = ElementItem();
+    // The edit box gets its own procedure back here, before the tree
+    // destroys it.
+    labelEdit_.reset();
+    if (item.IsNull() || info.item.pszText == nullptr || !IsDirectory(item.GetValue())) {
+        return false;
+    }
+    Project::Element* folder = item.GetValue();
+    folder->SetText(RkFromWide(info.item.pszText));
+    item.SetText(folder->GetDisplayName());
+    return true;
 }
 
 }  // namespace NemvoDeveloper

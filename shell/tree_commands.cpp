@@ -1,0 +1,239 @@
+#include "tree_commands.h"
+
+#include "command_ids.h"
+#include "file_input_dialog.h"
+#include "main_frame.h"
+#include "rk_file_dialog.h"
+#include "rk_path.h"
+#include "rk_shell_execute.h"
+#include "rk_wide_text.h"
+
+namespace NemvoDeveloper {
+
+using namespace CommandId;
+
+namespace {
+
+// Room for the names of many chosen files.
+constexpr int kFileNameBufferSize = 33280;
+
+RkWindow::WMResult Answer(LRESULT value)
+{
+    return {RkWindow::WMResult::Handled, value};
+}
+
+template <typename T>
+bool Holds(const ElementItem& item)
+{
+    return !item.IsNull() && dynamic_cast<const T*>(item.GetValue()) != nullptr;
+}
+
+// Opened for appending and closed at once: an existing file keeps its
+// content. A file that cannot be made stays in the project all the same.
+void CreateFileIfMissing(const std::string& path)
+{
+    HANDLE file = ::CreateFileW(RkToWide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+    }
+}
+
+}  // namespace
+
+TreeCommands::TreeCommands(MainFrame& frame)
+    : frame_(frame),
+      tree_(frame.GetTree()),
+      dragDrop_(tree_, [this](const ElementItem& dragged, const ElementItem& target) { Drop(dragged, target); })
+{
+}
+
+void TreeCommands::Register()
+{
+    RegisterCommands();
+    RegisterNotifications();
+    dragDrop_.RegisterTarget();
+    // The main window goes before its children: the tree still exists.
+    frame_.OnDestroy(
+        [this] {
+            dragDrop_.RevokeTarget();
+            return RkWindow::WMResult{RkWindow::WMResult::CallDefault, 0};
+        },
+        true);
+}
+
+void TreeCommands::RegisterCommands()
+{
+    frame_.OnCommand(kOpenFile, [this] { OpenSelectedFile(); });
+    frame_.OnCommand(kAddNewFile, [this] { AddNewFile(); });
+    frame_.OnCommand(kAddExistingFiles, [this] { AddExistingFiles(); });
+    frame_.OnCommand(kMoveDown, [this] {
+        tree_.MoveSelectionDown();
+        frame_.SetModified(true);
+    });
+    frame_.OnCommand(kMoveUp, [this] {
+        tree_.MoveSelectionUp();
+        frame_.SetModified(true);
+    });
+    frame_.OnCommand(kRenameFolder, [this] { tree_.EditSelectedLabel(); });
+}
+
+void TreeCommands::RegisterNotifications()
+{
+    frame_.AddNotifyHandler(kTreeWindow, [this](NMHDR* header) { return OnTreeNotify(header); });
+}
+
+RkWindow::WMResult TreeCommands::OnTreeNotify(NMHDR* header)
+{
+    switch (header->code) {
+    case TVN_SELCHANGEDW:
+        ShowSelectionState();
+        return Answer(0);
+    case TVN_ITEMEXPANDEDW:
+        lastToggleTime_ = ::GetTickCount();
+        return Answer(0);
+    case NM_RCLICK:
+        ShowContextMenu();
+        return Answer(TRUE);
+    case NM_DBLCLK:
+        if (::GetTickCount() - lastToggleTime_ > ::GetDoubleClickTime()) {
+            OpenSelectedFile();
+        }
+        return Answer(0);
+    case TVN_BEGINDRAGW: {
+        const auto* drag = reinterpret_cast<const NMTREEVIEWW*>(header);
+        dragDrop_.DragItem(ElementItem(RkTreeItem(&tree_, drag->itemNew.hItem)), drag->ptDrag);
+        return Answer(0);
+    }
+    case TVN_BEGINLABELEDITW:
+        return Answer(tree_.BeginLabelEdit(*reinterpret_cast<const NMTVDISPINFOW*>(header)) ? FALSE : TRUE);
+    case TVN_ENDLABELEDITW:
+        if (tree_.EndLabelEdit(*reinterpret_cast<const NMTVDISPINFOW*>(header))) {
+            frame_.SetModified(true);
+        }
+        return Answer(FALSE);
+    default:
+        return {RkWindow::WMResult::CallDefault, 0};
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void TreeCommands::OpenSelectedFile()
+{
+    const ElementItem selected = tree_.GetSelectedItem();
+    if (!Holds<Project::File>(selected)) {
+        return;
+    }
+    const std::string& text = selected.GetValue()->GetText();
+    const std::string folder = frame_.GetDeveloper().GetProjectFolderPath();
+    if (!RkShellExecute(&frame_, "", text, "", folder, SW_SHOWDEFAULT)) {
+        frame_.ShowError("ファイルを開けませんでした。\r\nファイル : " + text, "ファイルオープンエラー");
+    }
+}
+
+bool TreeCommands::AddFile(const std::string& path)
+{
+    Project& project = frame_.GetDeveloper().GetProject();
+    const std::string relative = project.MakeRelativePath(path);
+    if (!IsRelative(relative) || relative.starts_with("..\\")) {
+        frame_.ShowError("プロジェクトにはプロジェクトフォルダ配下のファイルのみ追加できます。\r\nファイル : " + path,
+                         "ファイル追加エラー");
+        return false;
+    }
+    tree_.AddElement(project.AddFile(Canonicalize(relative)));
+    frame_.SetModified(true);
+    return true;
+}
+
+void TreeCommands::AddNewFile()
+{
+    FileInputDialog dialog(frame_.GetDeveloper().GetProjectFolderPath());
+    if (dialog.ShowDialog(&frame_) != 1 || !AddFile(dialog.GetPath())) {
+        return;
+    }
+    // A typed relative path names a file under the project folder, not under
+    // the program's current folder.
+    const Project& project = frame_.GetDeveloper().GetProject();
+    CreateFileIfMissing(project.GetAbsolutePath(project.MakeRelativePath(dialog.GetPath())));
+}
+
+void TreeCommands::AddExistingFiles()
+{
+    RkOpenFileDialog dialog(kFileNameBufferSize);
+    dialog.SetMultipleSelection(true);
+    dialog.SetInitialFolder(frame_.GetDeveloper().GetProjectFolderPath());
+    dialog.AddFilter("C++ソースファイル(*.cpp;*.cxx;*.cp;*.cc)", {"*.cpp", "*.cxx", "*.cp", "*.cc"});
+    dialog.AddFilter("Cソースファイル(*.c)", {"*.c"});
+    dialog.AddFilter("ヘッダファイル(*.h;*.hxx;*.hpp)", {"*.h", "*.hxx", "*.hpp"});
+    dialog.AddFilter("リソーススクリプトファイル(*.rc)", {"*.rc"});
+    dialog.AddFilter("すべてのファイル(*.*)", {"*.*"});
+    dialog.SetFilterIndex(5);
+    if (!dialog.Show(&frame_)) {
+        return;
+    }
+    for (const std::string& path : dialog.GetChosenPaths()) {
+        AddFile(path);
+    }
+}
+
+// ---------------------------------------------------------------- selection
+
+void TreeCommands::SetProjectOpen(bool open)
+{
+    frame_.GetTreeContextMenu().SetAllEnabled(open);
+    if (open) {
+        ShowSelectionState();
+    }
+}
+
+void TreeCommands::ShowSelectionState()
+{
+    const ElementItem selected = tree_.GetSelectedItem();
+    const bool isFolder = Holds<Project::Directory>(selected);
+    const bool isFile = Holds<Project::File>(selected);
+    const bool removable = isFile || (isFolder && selected.GetFirstChild().IsNull());
+    const bool movable = isFile || isFolder;
+    frame_.SetCommandEnabled(kRemove, removable);
+    frame_.SetCommandEnabled(kMoveDown, movable);
+    frame_.SetCommandEnabled(kMoveUp, movable);
+    frame_.SetCommandEnabled(kRenameFolder, isFolder);
+    const TreeContextMenu& menu = frame_.GetTreeContextMenu();
+    const std::pair<int, bool> items[] = {
+        {TreeContextMenu::kOpenFilePosition, isFile},      {TreeContextMenu::kMoveUpPosition, movable},
+        {TreeContextMenu::kMoveDownPosition, movable},     {TreeContextMenu::kRenameFolderPosition, isFolder},
+        {TreeContextMenu::kRemovePosition, removable},     {TreeContextMenu::kExternalProgramsPosition, isFile},
+    };
+    for (const auto& [position, enabled] : items) {
+        menu.GetItem(position).SetEnabled(enabled);
+    }
+}
+
+void TreeCommands::ShowContextMenu()
+{
+    // Where the click was: the cursor may have moved on since.
+    const DWORD position = ::GetMessagePos();
+    const POINT cursor{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    const POINT client = tree_.ScreenToClient(cursor.x, cursor.y);
+    if (const RkTreeItem hit = tree_.HitTest(client.x, client.y); !hit.IsNull()) {
+        hit.Select();
+    }
+    if (!tree_.GetSelectedItem().IsNull()) {
+        frame_.GetTreeContextMenu().GetMenu().TrackPopup(frame_, cursor.x, cursor.y);
+    }
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+void TreeCommands::Drop(const ElementItem& dragged, const ElementItem& target)
+{
+    const DropDecision decision = tree_.DecideDrop(dragged, target);
+    if (decision.kind == DropDecision::Kind::IntoItself) {
+        frame_.ShowError("要素を自身の配下には転送できません。", "ERROR");
+    } else if (decision.kind == DropDecision::Kind::Move) {
+        tree_.MoveItem(dragged, decision.placement);
+        frame_.SetModified(true);
+    }
+}
+
+}  // namespace NemvoDeveloper

@@ -1,0 +1,49 @@
+#pragma once
+// The commands of the project tree (open a file, add new and existing
+// files, move up and down, rename a folder), what the tree's selection
+// enables, its mouse (context menu, double click) and its drag and drop.
+
+#include "main_tree.h"
+#include "tree_drag_drop.h"
+
+#include <string>
+
+namespace NemvoDeveloper {
+
+class MainFrame;
+
+class TreeCommands {
+public:
+    // The drag-and-drop objects (and OLE) live from here on.
+    explicit TreeCommands(MainFrame& frame);
+
+    // Once the main window and its tree exist.
+    void Register();
+    // With a project every context-menu item is on, then the selection
+    // decides; without one all are off.
+    void SetProjectOpen(bool open);
+
+private:
+    void RegisterCommands();
+    void RegisterNotifications();
+    RkWindow::WMResult OnTreeNotify(NMHDR* header);
+
+    void OpenSelectedFile();
+    void AddNewFile();
+    void AddExistingFiles();
+    // Adds the file when it lies under the project folder, else says why
+    // not; true when added.
+    bool AddFile(const std::string& path);
+    void ShowSelectionState();
+    void ShowContextMenu();
+    void Drop(const ElementItem& dragged, const ElementItem& target);
+
+    MainFrame& frame_;
+    MainTree& tree_;
+    TreeDragDrop dragDrop_;
+    // When a folder last opened or closed: a double click that did it opens
+    // no file.
+    DWORD lastToggleTime_ = 0;
+};
+
+}  // namespace NemvoDeveloper
