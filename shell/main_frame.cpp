@@ -55,7 +55,8 @@ MainFrame::MainFrame(const SharedImages& images)
       treeToolBar_(images),
       tree_(core_.GetSettings(), images.GetImageList()),
       treeContextMenu_(images),
-      treeCommands_(std::make_unique<TreeCommands>(*this))
+      treeCommands_(std::make_unique<TreeCommands>(*this)),
+      run_(*this)
 {
 }
 
@@ -170,6 +171,7 @@ void MainFrame::RegisterCommands()
     RegisterProjectCommands();
     RegisterToolCommands();
     treeCommands_->Register();
+    run_.Register();
     for (int command = kFirstTest; command <= kLastTest; ++command) {
         OnCommand(command, [] {});
     }
@@ -503,13 +505,17 @@ void MainFrame::RebuildSettingsScript()
     if (!settingsScript_->IsEnabled()) {
         return;
     }
-    GuardScript([this] {
+    const bool built = GuardScript([this] {
         const std::string& path = core_.GetSettings().ExtensionScriptPath;
         if (!path.empty()) {
             settingsScript_->DoFile(path, false);
         }
+        run_.RebuildExternalProgramMenus();
         return true;
     });
+    if (!built) {
+        run_.ShowNoExternalPrograms();
+    }
 }
 
 std::string MainFrame::AskUserInput(const std::string& prompt)
