@@ -1,6 +1,5 @@
 #include "file_input_dialog.h"
 
-#include "rk_file_dialog.h"
 #include "rk_path.h"
 
 #include <initializer_list>
@@ -66,12 +65,7 @@ bool FileInputDialog::Created()
 void FileInputDialog::Browse()
 {
     RkSaveFileDialog dialog;
-    dialog.AddFilter("C++ソースファイル(*.cpp;*.cxx;*.cp;*.cc)", {"*.cpp", "*.cxx", "*.cp", "*.cc"});
-    dialog.AddFilter("Cソースファイル(*.c)", {"*.c"});
-    dialog.AddFilter("ヘッダファイル(*.h;*.hxx;*.hpp)", {"*.h", "*.hxx", "*.hpp"});
-    dialog.AddFilter("リソーススクリプトファイル(*.rc)", {"*.rc"});
-    dialog.AddFilter("すべてのファイル(*.*)", {"*.*"});
-    dialog.SetFilterIndex(5);
+    AddSourceFileFilters(dialog);
     const std::string text = edit_.GetText();
     if (IsDirectory(text)) {
         dialog.SetInitialFolder(text);
@@ -81,6 +75,16 @@ void FileInputDialog::Browse()
     if (dialog.Show(this)) {
         edit_.SetText(dialog.GetFileName());
     }
+}
+
+void AddSourceFileFilters(RkFileDialog& dialog)
+{
+    dialog.AddFilter("C++ソースファイル(*.cpp;*.cxx;*.cp;*.cc)", {"*.cpp", "*.cxx", "*.cp", "*.cc"});
+    dialog.AddFilter("Cソースファイル(*.c)", {"*.c"});
+    dialog.AddFilter("ヘッダファイル(*.h;*.hxx;*.hpp)", {"*.h", "*.hxx", "*.hpp"});
+    dialog.AddFilter("リソーススクリプトファイル(*.rc)", {"*.rc"});
+    dialog.AddFilter("すべてのファイル(*.*)", {"*.*"});
+    dialog.SetFilterIndex(5);
 }
 
 void FileInputDialog::Accept()

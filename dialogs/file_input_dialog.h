@@ -5,6 +5,7 @@
 
 #include "rk_control.h"
 #include "rk_dialog.h"
+#include "rk_file_dialog.h"
 
 #include <string>
 
@@ -32,5 +33,9 @@ private:
     RkButton ok_;
     RkButton cancel_;
 };
+
+// The filters of the dialogs that choose source files: C++, C, headers,
+// resource scripts, and all files, which is selected.
+void AddSourceFileFilters(RkFileDialog& dialog);
 
 }  // namespace NemvoDeveloper

@@ -3,7 +3,6 @@
 #include "command_ids.h"
 #include "file_input_dialog.h"
 #include "main_frame.h"
-#include "rk_file_dialog.h"
 #include "rk_path.h"
 #include "rk_shell_execute.h"
 #include "rk_wide_text.h"
@@ -163,12 +162,7 @@ void TreeCommands::AddExistingFiles()
     RkOpenFileDialog dialog(kFileNameBufferSize);
     dialog.SetMultipleSelection(true);
     dialog.SetInitialFolder(frame_.GetDeveloper().GetProjectFolderPath());
-    dialog.AddFilter("C++ソースファイル(*.cpp;*.cxx;*.cp;*.cc)", {"*.cpp", "*.cxx", "*.cp", "*.cc"});
-    dialog.AddFilter("Cソースファイル(*.c)", {"*.c"});
-    dialog.AddFilter("ヘッダファイル(*.h;*.hxx;*.hpp)", {"*.h", "*.hxx", "*.hpp"});
-    dialog.AddFilter("リソーススクリプトファイル(*.rc)", {"*.rc"});
-    dialog.AddFilter("すべてのファイル(*.*)", {"*.*"});
-    dialog.SetFilterIndex(5);
+    AddSourceFileFilters(dialog);
     if (!dialog.Show(&frame_)) {
         return;
     }

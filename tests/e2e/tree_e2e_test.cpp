@@ -378,6 +378,7 @@ TEST(Tree, ShowsTheImageOfEveryKindOfElement)
                 EXPECT_GE(image, 29) << "instead of " << own;
             }
         }
+        tree.EnsureVisible(tree.Item({"p", "src", "inc", "src\\util.h"}).handle);
         SaveScreenshot(main, original ? "tree_own_images" : "tree_shell_images");
         EXPECT_EQ(session.Close(), 0u);
     }
