@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,12 @@ public:
     // Returns when the worker of the last run has finished (at once when
     // nothing was started).
     void Wait();
+    // Whether the worker of the last run is still at work.
+    bool IsRunning();
+    // From any thread: ends the child that runs now and lets neither
+    // another child nor another job hook start; the run ends as stopped.
+    // Nothing happens while idle.
+    void Stop();
 
 private:
     void Run();
@@ -75,7 +82,12 @@ private:
     void Report(const std::function<void()>& part);
     void RunCallbacksAndJobs();
     bool RunJobs();
-    void StartChild(Job& job);
+    // False when the run is being stopped: no child was started.
+    bool StartChild(Job& job);
+    bool IsStopping();
+    // Whether the run is being stopped; the child that has ended is no
+    // longer one to stop.
+    bool ChildEnded();
     void ReadOutput(Job& job);
 
     std::function<void(const ProcessCreateException&)> onCreateError_;
@@ -87,6 +99,10 @@ private:
     std::function<void(bool)> onEnd_;
     std::vector<Job> jobs_;
     std::optional<RkFunctionThread> worker_;
+    // Guards the two below: Stop may come from another thread.
+    std::mutex childLock_;
+    RkProcess* runningChild_ = nullptr;
+    bool stopping_ = false;
 };
 
 }  // namespace NemvoDeveloper

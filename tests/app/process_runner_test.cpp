@@ -371,6 +371,62 @@ TEST(ProcessRunnerTest, TerminatedChildEndsTheJobWithItsCode)
     EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "after job 0: 5", "end stopped", "finally"}));
 }
 
+// Closing the program stops a run from the user-interface thread: the
+// child ends at once, and neither its after hook nor a later job runs.
+TEST(ProcessRunnerTest, StopEndsTheChildAndTheRun)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    std::promise<void> started;
+    std::string output;
+    runner.SetOnOutput([&started, &output](const std::string& text) {
+        output += text;
+        if (output == "started") {
+            started.set_value();
+        }
+    });
+    runner.GetJobs().push_back(ChildJob("out=started sleep=60000"));
+    runner.GetJobs().push_back(ChildJob("out=never"));
+    log.HookJob(runner.GetJobs()[0], 0);
+    log.HookJob(runner.GetJobs()[1], 1);
+    runner.Start();
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_TRUE(runner.IsRunning());
+    runner.Stop();
+    runner.Wait();
+    EXPECT_FALSE(runner.IsRunning());
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "end stopped", "finally"}));
+    EXPECT_TRUE(runner.GetJobs()[0].process.HasExited());
+    EXPECT_FALSE(runner.GetJobs()[1].process.IsCreated());
+
+    // A stop counts for its run only; one while idle changes nothing.
+    runner.Stop();
+    log.events.clear();
+    output.clear();
+    runner.GetJobs().erase(runner.GetJobs().begin());
+    RunToEnd(runner);
+    EXPECT_EQ(output, "never");
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 1", "after job 1: 0", "end", "finally"}));
+}
+
+// A stop that comes before the child has started keeps it from starting.
+TEST(ProcessRunnerTest, StopBeforeTheChildStartsKeepsItFromStarting)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    runner.SetBeforeRun([&runner, &log] {
+        log.events.push_back("before run");
+        runner.Stop();
+        return true;
+    });
+    runner.GetJobs().push_back(ChildJob("out=never"));
+    RunToEnd(runner);
+    EXPECT_EQ(log.output, "");
+    EXPECT_FALSE(runner.GetJobs()[0].process.IsCreated());
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "end stopped", "finally"}));
+    EXPECT_FALSE(runner.IsRunning());
+}
+
 TEST(ProcessRunnerTest, InputReachesTheChild)
 {
     ProcessRunner runner;
