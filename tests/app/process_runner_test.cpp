@@ -345,24 +345,37 @@ TEST(ProcessRunnerTest, FailureWithoutOnErrorStillRunsOnFinally)
     EXPECT_FALSE(runner.GetJobs()[0].process.IsCreated());
 }
 
+// Collects a run's output and tells when its child has written "started".
+class StartSignal {
+public:
+    explicit StartSignal(ProcessRunner& runner)
+    {
+        runner.SetOnOutput([this](const std::string& text) {
+            output += text;
+            if (output == "started") {
+                started_.set_value();
+            }
+        });
+    }
+    bool Wait() { return started_.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready; }
+
+    std::string output;
+
+private:
+    std::promise<void> started_;
+};
+
 // What the kill command does: terminate the running job's child from
 // another thread while the worker reads its output.
 TEST(ProcessRunnerTest, TerminatedChildEndsTheJobWithItsCode)
 {
     ProcessRunner runner;
     RunLog log(runner);
-    std::promise<void> started;
-    std::string output;
-    runner.SetOnOutput([&started, &output](const std::string& text) {
-        output += text;
-        if (output == "started") {
-            started.set_value();
-        }
-    });
+    StartSignal started(runner);
     runner.GetJobs().push_back(ChildJob("out=started sleep=60000"));
     log.HookJob(runner.GetJobs()[0], 0);
     runner.Start();
-    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_TRUE(started.Wait());
     RkProcess& child = runner.GetJobs()[0].process;
     ASSERT_TRUE(child.IsCreated());
     EXPECT_FALSE(child.HasExited());
@@ -377,20 +390,13 @@ TEST(ProcessRunnerTest, StopEndsTheChildAndTheRun)
 {
     ProcessRunner runner;
     RunLog log(runner);
-    std::promise<void> started;
-    std::string output;
-    runner.SetOnOutput([&started, &output](const std::string& text) {
-        output += text;
-        if (output == "started") {
-            started.set_value();
-        }
-    });
+    StartSignal started(runner);
     runner.GetJobs().push_back(ChildJob("out=started sleep=60000"));
     runner.GetJobs().push_back(ChildJob("out=never"));
     log.HookJob(runner.GetJobs()[0], 0);
     log.HookJob(runner.GetJobs()[1], 1);
     runner.Start();
-    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_TRUE(started.Wait());
     EXPECT_TRUE(runner.IsRunning());
     runner.Stop();
     runner.Wait();
@@ -402,10 +408,10 @@ TEST(ProcessRunnerTest, StopEndsTheChildAndTheRun)
     // A stop counts for its run only; one while idle changes nothing.
     runner.Stop();
     log.events.clear();
-    output.clear();
+    started.output.clear();
     runner.GetJobs().erase(runner.GetJobs().begin());
     RunToEnd(runner);
-    EXPECT_EQ(output, "never");
+    EXPECT_EQ(started.output, "never");
     EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 1", "after job 1: 0", "end", "finally"}));
 }
 
