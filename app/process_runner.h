@@ -69,7 +69,9 @@ public:
     // Returns when the worker of the last run has finished (at once when
     // nothing was started).
     void Wait();
-    // Whether the worker of the last run is still at work.
+    // From Start until the worker of that run has ended, which may be well
+    // after its child: whatever inherited the pipe can keep it open. Only an
+    // idle runner may be given new jobs or started again.
     bool IsRunning();
     // From any thread: ends the child that runs now and lets neither
     // another child nor another job hook start; the run ends as stopped.
