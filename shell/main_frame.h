@@ -99,6 +99,7 @@ private:
     void ChooseStructure(int position);
     void ShowProject(LoadedProject loaded);
     void AddToHistory();
+    void CreateNewProject();
     void SaveProject();
     void RemoveSelection();
     void OpenFolder(bool console);
