@@ -55,7 +55,8 @@ MainFrame::MainFrame(const SharedImages& images)
       splitter_(kSplitterBarWidth, kSplitterMinimum, kSplitterMinimum),
       treePanel_(true),
       treeToolBar_(images),
-      tree_(core_.GetSettings(), images.GetImageList())
+      tree_(core_.GetSettings(), images.GetImageList()),
+      run_(*this)
 {
 }
 
@@ -168,6 +169,7 @@ void MainFrame::RegisterCommands()
     RegisterFileCommands();
     RegisterProjectCommands();
     RegisterToolCommands();
+    run_.Register();
     for (int command = kFirstTest; command <= kLastTest; ++command) {
         OnCommand(command, [] {});
     }
@@ -539,13 +541,17 @@ void MainFrame::RebuildSettingsScript()
     if (!settingsScript_->IsEnabled()) {
         return;
     }
-    GuardScript([this] {
+    const bool built = GuardScript([this] {
         const std::string& path = core_.GetSettings().ExtensionScriptPath;
         if (!path.empty()) {
             settingsScript_->DoFile(path, false);
         }
+        run_.RebuildExternalProgramMenus();
         return true;
     });
+    if (!built) {
+        run_.ShowNoExternalPrograms();
+    }
 }
 
 std::string MainFrame::AskUserInput(const std::string& prompt)
