@@ -165,6 +165,7 @@ void MainFrame::RegisterCommands()
     RegisterFileCommands();
     RegisterProjectCommands();
     RegisterToolCommands();
+    projectSettingsCommands_.Register();
     for (int command = kFirstTest; command <= kLastTest; ++command) {
         OnCommand(command, [] {});
     }

@@ -10,6 +10,7 @@
 #include "main_tab.h"
 #include "main_tool_bar.h"
 #include "main_tree.h"
+#include "project_settings_commands.h"
 #include "rk_form.h"
 #include "rk_splitter_panel.h"
 #include "script_host.h"
@@ -123,6 +124,7 @@ private:
     std::set<int> disabledCommands_;
     // The project's own window icons, large and small, while it has them.
     std::pair<RkIcon, RkIcon> projectIcons_;
+    ProjectSettingsCommands projectSettingsCommands_{*this};
 };
 
 }  // namespace NemvoDeveloper
