@@ -31,9 +31,9 @@ void ProjectDialog::CommonPanel::CreateControls()
         return Handled();
     });
     OnPaint([this] { return PaintPreview() ? Handled() : WMResult{WMResult::CallDefault, 0}; });
-    OnSize([this](UINT, int, int) {
-        note_.MoveWindow(4, 8, 320, 16);
-        useIcon_.MoveWindow(8, 28, 256, 16);
+    OnSize([this](UINT, int width, int) {
+        note_.MoveWindow(4, 8, width - 8, 16);
+        useIcon_.MoveWindow(8, 28, 300, 16);
         changeIcon_.MoveWindow(68, 68, 100, 20);
         return Handled();
     });

@@ -53,12 +53,14 @@ void ProjectDialog::Compile1Panel::LayOut(int width)
     runtimeLabel_.MoveWindow(4, 60, 250, 16);
     runtime_.MoveWindow(4, 76, 250, 80);
     useException_.MoveWindow(4, 112, 250, 20);
-    usePrecompiledHeader_.MoveWindow(width - 280, 4, 250, 20);
-    sourceLabel_.MoveWindow(width - 280, 28, 250, 16);
-    source_.MoveWindow(width - 280, 44, 250, 240);
-    headerLabel_.MoveWindow(width - 280, 78, 250, 16);
-    header_.MoveWindow(width - 280, 94, 250, 240);
-    forceInclude_.MoveWindow(width - 280, 128, 280, 20);
+    // The right column leaves its check boxes room for their whole texts.
+    const int right = width - 316;
+    usePrecompiledHeader_.MoveWindow(right, 4, 312, 20);
+    sourceLabel_.MoveWindow(right, 28, 250, 16);
+    source_.MoveWindow(right, 44, 250, 240);
+    headerLabel_.MoveWindow(right, 78, 250, 16);
+    header_.MoveWindow(right, 94, 250, 240);
+    forceInclude_.MoveWindow(right, 128, 312, 20);
 }
 
 void ProjectDialog::Compile1Panel::FillFileChoices()

@@ -35,7 +35,7 @@ void ProjectDialog::LinkPanel::CreateControls()
 
 void ProjectDialog::LinkPanel::LayOut(int width)
 {
-    libraryLabel_.MoveWindow(4, 8, 128, 16);
+    libraryLabel_.MoveWindow(4, 8, 200, 16);
     libraries_.MoveWindow(4, 28, width - 72, 300);
     addLibrary_.MoveWindow(width - 64, 28, 60, 24);
     changeLibrary_.MoveWindow(width - 64, 56, 60, 24);

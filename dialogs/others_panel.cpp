@@ -40,7 +40,7 @@ void ProjectDialog::OthersPanel::LayOut(int width)
     noLogo_.MoveWindow(4, 8, 256, 16);
     compilerOptionLabel_.MoveWindow(4, 38, 128, 16);
     compilerOption_.MoveWindow(4, 56, width - 12, 20);
-    resourceOptionLabel_.MoveWindow(4, 88, 160, 16);
+    resourceOptionLabel_.MoveWindow(4, 88, 240, 16);
     resourceOption_.MoveWindow(4, 106, width - 12, 20);
     scriptLabel_.MoveWindow(4, 138, 160, 16);
     script_.MoveWindow(4, 156, width - 54, 20);

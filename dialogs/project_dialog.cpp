@@ -106,7 +106,8 @@ void ProjectDialog::LayOut(int width, int height)
 {
     nameLabel_.MoveWindow(8, 14, 32, 16);
     nameEdit_.MoveWindow(40, 10, width - 430, 20);
-    structureLabel_.MoveWindow(width - 372, 14, 132, 16);
+    // Wide enough for its text at the dialog font, and clear of the selector.
+    structureLabel_.MoveWindow(width - 386, 14, 134, 16);
     structureSelector_.MoveWindow(width - 248, 10, 148, 100);
     editStructuresButton_.MoveWindow(width - 96, 8, 88, 24);
     tab_.MoveWindow(8, 36, width - 16, height - 68);
