@@ -9,36 +9,6 @@ namespace RkDriver {
 
 namespace {
 
-Image CaptureScreenRect(const RECT& rect)
-{
-    Image image;
-    image.width = std::max<int>(rect.right - rect.left, 1);
-    image.height = std::max<int>(rect.bottom - rect.top, 1);
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, image.width, image.height, screen, rect.left, rect.top, SRCCOPY);
-    ::GdiFlush();
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height);
-    for (uint32_t& pixel : image.pixels) {
-        pixel &= 0x00FFFFFF;
-    }
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-    return image;
-}
-
 bool NothingLeftToPaint(const Window& window)
 {
     if (::GetUpdateRect(window.Handle(), nullptr, FALSE)) {
@@ -57,10 +27,10 @@ bool NothingLeftToPaint(const Window& window)
 // later, so two captures in a row must agree.
 Image SteadyCapture(const std::function<RECT()>& rect)
 {
-    Image last = CaptureScreenRect(rect());
+    Image last = RkGui::CaptureScreen(rect());
     for (int attempt = 0; attempt < 50; ++attempt) {
         ::Sleep(20);
-        Image next = CaptureScreenRect(rect());
+        Image next = RkGui::CaptureScreen(rect());
         if (next.width == last.width && next.height == last.height && next.pixels == last.pixels) {
             return next;
         }

@@ -417,18 +417,11 @@ void Window::Focus() const
     Pump();
 }
 
-Image Window::Capture() const
+Image CaptureScreen(const RECT& rect)
 {
-    if (::GetAncestor(handle_, GA_ROOT) == handle_) {
-        ::SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    }
-    ::RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    WaitUntilPainted(handle_);
-
-    const RECT rect = Rect();
     Image image;
-    image.width = rect.right - rect.left;
-    image.height = rect.bottom - rect.top;
+    image.width = std::max<int>(rect.right - rect.left, 1);
+    image.height = std::max<int>(rect.bottom - rect.top, 1);
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
     BITMAPINFO info{};
@@ -452,6 +445,17 @@ Image Window::Capture() const
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
     return image;
+}
+
+Image Window::Capture() const
+{
+    if (::GetAncestor(handle_, GA_ROOT) == handle_) {
+        ::SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    ::RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    WaitUntilPainted(handle_);
+
+    return CaptureScreen(Rect());
 }
 
 Window TopLevel(std::string_view title)

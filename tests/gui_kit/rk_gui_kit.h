@@ -45,6 +45,10 @@ struct Image {
     void SavePng(const std::string& path) const;
 };
 
+// What the screen shows inside a rectangle of screen coordinates (at least
+// one pixel each way).
+Image CaptureScreen(const RECT& rect);
+
 // The checksums of the PNG format (exposed for the kit's own tests).
 uint32_t PngCrc32(std::string_view bytes);
 uint32_t PngAdler32(std::string_view bytes);
