@@ -5,6 +5,7 @@
 #include "make_command_entry.h"
 #include "makefile.h"
 #include "project.h"
+#include "rk_process.h"
 #include "settings.h"
 
 #include <functional>
@@ -51,6 +52,17 @@ public:
     // script is the loaded extension script, or null. Throws
     // MakeFileCreateException when a folder or the file cannot be written.
     void CreateMakefile(MakeCommandSource* script);
+
+    // Asks the user for the value of "@@user_input@@"; gets the prompt.
+    using UserInputAsker = std::function<std::string(const std::string& prompt)>;
+    // How the current structure's target starts: its arguments and working
+    // folder translated in one context, so the user is asked at most once.
+    RkProcess::CreateInfo MakeTargetCreateInfo(const UserInputAsker& ask);
+    // How an external program starts; "@@file@@" stands for file in a
+    // program for open files only. Path, arguments and working folder are
+    // translated in this order in one context.
+    RkProcess::CreateInfo MakeExternalProgramCreateInfo(const Settings::ExternalProgram& program,
+                                                        const UserInputAsker& ask, const std::string& file);
 
 private:
     Settings settings_;

@@ -74,6 +74,11 @@ void ProcessRunner::Wait()
     }
 }
 
+bool ProcessRunner::IsRunning()
+{
+    return worker_ && !worker_->HasExited();
+}
+
 void ProcessRunner::Run()
 {
     Report([this] { RunCallbacksAndJobs(); });

@@ -68,6 +68,10 @@ public:
     // Returns when the worker of the last run has finished (at once when
     // nothing was started).
     void Wait();
+    // From Start until the worker of that run has ended, which may be well
+    // after its child: whatever inherited the pipe can keep it open. Only an
+    // idle runner may be given new jobs or started again.
+    bool IsRunning();
 
 private:
     void Run();

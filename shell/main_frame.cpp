@@ -52,7 +52,8 @@ MainFrame::MainFrame(const SharedImages& images)
       splitter_(kSplitterBarWidth, kSplitterMinimum, kSplitterMinimum),
       treePanel_(true),
       treeToolBar_(images),
-      tree_(core_.GetSettings(), images.GetImageList())
+      tree_(core_.GetSettings(), images.GetImageList()),
+      run_(*this)
 {
 }
 
@@ -165,6 +166,7 @@ void MainFrame::RegisterCommands()
     RegisterFileCommands();
     RegisterProjectCommands();
     RegisterToolCommands();
+    run_.Register();
     projectSettingsCommands_.Register();
     for (int command = kFirstTest; command <= kLastTest; ++command) {
         OnCommand(command, [] {});
@@ -499,13 +501,17 @@ void MainFrame::RebuildSettingsScript()
     if (!settingsScript_->IsEnabled()) {
         return;
     }
-    GuardScript([this] {
+    const bool built = GuardScript([this] {
         const std::string& path = core_.GetSettings().ExtensionScriptPath;
         if (!path.empty()) {
             settingsScript_->DoFile(path, false);
         }
+        run_.RebuildExternalProgramMenus();
         return true;
     });
+    if (!built) {
+        run_.ShowNoExternalPrograms();
+    }
 }
 
 std::string MainFrame::AskUserInput(const std::string& prompt)

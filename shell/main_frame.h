@@ -13,6 +13,7 @@
 #include "project_settings_commands.h"
 #include "rk_form.h"
 #include "rk_splitter_panel.h"
+#include "run_commands.h"
 #include "script_host.h"
 #include "shared_images.h"
 #include "squirrel_vm.h"
@@ -124,6 +125,7 @@ private:
     std::set<int> disabledCommands_;
     // The project's own window icons, large and small, while it has them.
     std::pair<RkIcon, RkIcon> projectIcons_;
+    RunCommands run_;
     ProjectSettingsCommands projectSettingsCommands_{*this};
 };
 

@@ -371,6 +371,29 @@ TEST(ProcessRunnerTest, TerminatedChildEndsTheJobWithItsCode)
     EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "after job 0: 5", "end stopped", "finally"}));
 }
 
+// The owner asks this before it replaces the job list: the run is not over
+// when its child has ended, only when its worker has.
+TEST(ProcessRunnerTest, RunningUntilTheWorkerHasEnded)
+{
+    ProcessRunner runner;
+    EXPECT_FALSE(runner.IsRunning());
+    std::promise<void> finallyEntered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    runner.SetOnFinally([&finallyEntered, released] {
+        finallyEntered.set_value();
+        released.wait();
+    });
+    runner.GetJobs().push_back(ChildJob("out=x"));
+    runner.Start();
+    ASSERT_EQ(finallyEntered.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_TRUE(runner.GetJobs()[0].process.HasExited());
+    EXPECT_TRUE(runner.IsRunning());
+    release.set_value();
+    runner.Wait();
+    EXPECT_FALSE(runner.IsRunning());
+}
+
 TEST(ProcessRunnerTest, InputReachesTheChild)
 {
     ProcessRunner runner;

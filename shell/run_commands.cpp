@@ -1,0 +1,193 @@
+#include "run_commands.h"
+
+#include "command_ids.h"
+#include "exception.h"
+#include "main_frame.h"
+#include "rk_path.h"
+#include "rk_ui_thread.h"
+#include "standard_input_dialog.h"
+
+#include <memory>
+#include <mutex>
+
+namespace NemvoDeveloper {
+
+namespace {
+
+constexpr int kExternalProgramIcon = 1015;
+constexpr int kToolsExternalProgramPosition = 4;
+constexpr const char* kStartErrorCaption = "実行ファイルの起動エラー";
+
+// Stops the child of the runner's last run while it runs (exit code 0);
+// false when there is none.
+bool StopRunningChild(ProcessRunner& runner)
+{
+    std::vector<ProcessRunner::Job>& jobs = runner.GetJobs();
+    if (jobs.empty() || !jobs.front().process.IsCreated() || jobs.front().process.HasExited()) {
+        return false;
+    }
+    jobs.front().process.Terminate(0);
+    return true;
+}
+
+bool IsProgram(Project::TargetKind kind)
+{
+    return kind == Project::TargetKind::Windows || kind == Project::TargetKind::Console;
+}
+
+}  // namespace
+
+RunCommands::RunCommands(MainFrame& frame)
+    : frame_(frame),
+      menus_(frame, frame.GetImages().GetBitmap(kExternalProgramIcon).GetHandle(),
+             [this](const Settings::ExternalProgram& program) { ChooseProgram(program); })
+{
+}
+
+void RunCommands::Register()
+{
+    using namespace CommandId;
+    frame_.OnCommand(kRun, [this] { RunTarget(); });
+    frame_.OnCommand(kKillExternalProgram, [this] { KillExternalProgram(); });
+    menus_.SetNormalPlace({frame_.GetMenu().GetToolsMenu(), kToolsExternalProgramPosition});
+    ProcessRunner& external = RunnerOf(ScriptHost::kExternalProgramOutput);
+    external.SetOnBegin([this] { RkRunOnUiThread([this] { SetExternalProgramRunning(true); }); });
+    external.SetOnFinally([this] { RkRunOnUiThread([this] { SetExternalProgramRunning(false); }); });
+}
+
+ProcessRunner& RunCommands::RunnerOf(int tab)
+{
+    return frame_.GetTab().GetOutputEdit(tab).GetRunner();
+}
+
+// ---------------------------------------------------------------- the target
+
+void RunCommands::RunTarget()
+{
+    Developer& core = frame_.GetDeveloper();
+    const Project::Structure& structure = core.GetCurrentStructure();
+    if (!IsProgram(structure.TargetKind)) {
+        return;
+    }
+    const std::lock_guard lock(frame_.GetStartLock());
+    ProcessRunner& runner = RunnerOf(ScriptHost::kTargetOutput);
+    // A second execute stops the target.
+    if (StopRunningChild(runner)) {
+        return;
+    }
+    // The worker of the last run may still drain the pipe of an ended
+    // target (something it started can hold it open): its jobs stay.
+    if (structure.TargetUseOutputEdit && runner.IsRunning()) {
+        return;
+    }
+    frame_.GetTab().Select(ScriptHost::kTargetOutput);
+    RkProcess::CreateInfo info =
+        core.MakeTargetCreateInfo([this](const std::string& prompt) { return frame_.AskUserInput(prompt); });
+    if (structure.TargetUseOutputEdit) {
+        StartJob(ScriptHost::kTargetOutput, std::move(info), structure.TargetUseInputDialog, structure.TargetName);
+    } else {
+        StartDirectly(info);
+    }
+}
+
+// ---------------------------------------------------------------- external programs
+
+void RunCommands::RunExternalProgram(const Settings::ExternalProgram& program, const std::string& file)
+{
+    // Items in nested menus stay enabled while a program with output runs;
+    // such a choice must not take the job list from under the worker.
+    if (program.UseOutputEdit && RunnerOf(ScriptHost::kExternalProgramOutput).IsRunning()) {
+        return;
+    }
+    RkProcess::CreateInfo info = frame_.GetDeveloper().MakeExternalProgramCreateInfo(
+        program, [this](const std::string& prompt) { return frame_.AskUserInput(prompt); }, file);
+    if (!program.UseOutputEdit) {
+        StartDirectly(info);
+        return;
+    }
+    const std::lock_guard lock(frame_.GetStartLock());
+    frame_.GetTab().Select(ScriptHost::kExternalProgramOutput);
+    StartJob(ScriptHost::kExternalProgramOutput, std::move(info), program.UseInputDialog, program.Name);
+}
+
+void RunCommands::KillExternalProgram()
+{
+    StopRunningChild(RunnerOf(ScriptHost::kExternalProgramOutput));
+}
+
+void RunCommands::ChooseProgram(const Settings::ExternalProgram& program)
+{
+    RunExternalProgram(program, program.ForOpenFile ? SelectedFilePath() : std::string());
+}
+
+std::string RunCommands::SelectedFilePath()
+{
+    const ElementItem selected = frame_.GetTree().GetSelectedItem();
+    const auto* file = selected.IsNull() ? nullptr : dynamic_cast<const Project::File*>(selected.GetValue());
+    if (file == nullptr) {
+        return {};
+    }
+    return Canonicalize(frame_.GetDeveloper().GetProjectFolderPath() + "\\" + file->GetStoredText());
+}
+
+void RunCommands::RebuildExternalProgramMenus()
+{
+    SquirrelVM* script = frame_.GetSettingsScript();
+    if (script != nullptr && script->IsEnabled()) {
+        menus_.Rebuild(*script);
+    }
+}
+
+// The worker of the external runner calls this first and last.
+void RunCommands::SetExternalProgramRunning(bool running)
+{
+    menus_.SetOutputProgramRunning(running);
+    frame_.SetCommandEnabled(CommandId::kKillExternalProgram, running);
+}
+
+// ---------------------------------------------------------------- starting
+
+void RunCommands::StartJob(int tab, RkProcess::CreateInfo info, bool usesInput, const std::string& name)
+{
+    OutputEdit& edit = frame_.GetTab().GetOutputEdit(tab);
+    ProcessRunner& runner = edit.GetRunner();
+    runner.SetBeforeRun([&edit] {
+        RkRunOnUiThread([&edit] { edit.Clear(); });
+        return true;
+    });
+    runner.GetJobs().clear();
+    ProcessRunner::Job job(std::move(info));
+    job.usesInput = usesInput;
+    // Hidden until the child runs; it goes with the job.
+    auto dialog = std::make_shared<StandardInputDialog>(name + "への標準入力");
+    dialog->ShowDialog(&frame_);
+    dialog->CenterOn(frame_.GetTab());
+    job.writeInput = [dialog](RkHandleView input) {
+        RkRunOnUiThread([&] {
+            dialog->SetInputHandle(input);
+            dialog->Show();
+        });
+    };
+    job.inputFinished = [dialog] {
+        RkRunOnUiThread([&] {
+            // The user may have closed it already.
+            if (dialog->GetHandle() != nullptr) {
+                dialog->Close();
+            }
+        });
+    };
+    runner.GetJobs().push_back(std::move(job));
+    runner.Start();
+}
+
+void RunCommands::StartDirectly(const RkProcess::CreateInfo& info)
+{
+    try {
+        RkProcess process;
+        process.Create(info);
+    } catch (const RkWindowsSystemCallException& error) {
+        frame_.ShowError(ProcessCreateException(info, error.GetErrorCode()).GetMessageText(), kStartErrorCaption);
+    }
+}
+
+}  // namespace NemvoDeveloper

@@ -1,0 +1,405 @@
+// Running the built target and external programs as a user does: F9 with the
+// output tab and the standard-input dialog, stopping and starting again, a
+// library that cannot run, and the external-program menus that a settings
+// script builds, with their states while a program runs. The programs are
+// copies of our echo target (tools/test_doubles), which reports how it was
+// started and echoes its input.
+
+#include "nd_e2e_support.h"
+
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+using namespace RkDriver;
+using namespace NdE2e;
+
+constexpr int kTargetPage = 1;
+constexpr int kExternalPage = 2;
+constexpr int kKill = 2025;
+constexpr int kExternalPrograms = 2024;
+constexpr int kOk = 10002;
+constexpr std::string_view kTools = "ツール(&T)";
+constexpr std::string_view kPrograms = "外部プログラム(&E)";
+
+std::string EchoTarget()
+{
+    return RkTest::ReadBytes(HostPath(RK_E2E_TOOL_RK_ECHO_TARGET));
+}
+
+size_t CountOf(const std::string& text, std::string_view part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+size_t LinesOf(const Session& session, std::string_view log)
+{
+    return session.FileExists(log) ? CountOf(session.ReadFile(log), "\r\n") : 0;
+}
+
+// The box of the output page shown now, once that page is the selected one.
+Window OutputBox(const Window& main, int page)
+{
+    const Window tab = main.Wait({.id = 3002});
+    WaitUntil([&] { return TabControl(tab).Selected() == page; }, "output page " + std::to_string(page));
+    return tab.Wait({.className = "Edit"});
+}
+
+void ClickPage(const Window& main, int page)
+{
+    const RECT tab = TabControl(main.Wait({.id = 3002})).TabRect(page);
+    Click(POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+    OutputBox(main, page);
+}
+
+void WaitForOutput(const Window& box, std::string_view part)
+{
+    WaitUntil([&] { return box.Text().find(part) != std::string::npos; }, std::string(part));
+}
+
+Window WaitForInputDialog(const Session& session, std::string_view program)
+{
+    return session.WaitForWindow({.className = "#32770", .text = std::string(program) + "への標準入力"});
+}
+
+Window FocusInputLine(const Window& dialog)
+{
+    dialog.Activate();
+    const Window edit = dialog.Wait({.id = 10002});
+    WaitUntil([&] { return edit.HasFocus(); }, "the focus in the input line");
+    return edit;
+}
+
+// Types a line into the standard-input dialog and ends it with Enter.
+void SendLine(const Window& dialog, std::string_view line)
+{
+    const Window edit = FocusInputLine(dialog);
+    TypeText(line);
+    WaitUntil([&] { return edit.Text() == line; }, "the typed line");
+    PressKeys("Enter");
+    WaitUntil([&] { return edit.Text().empty(); }, "the input line to empty");
+}
+
+// An empty line ends the echo target, and its dialog closes.
+void EndInput(const Window& dialog)
+{
+    FocusInputLine(dialog);
+    PressKeys("Enter");
+    WaitUntil([&] { return !dialog.Exists(); }, "the input dialog to close with its program");
+}
+
+void WaitUntilClosed(const Window& window, std::string_view what)
+{
+    WaitUntil([&] { return !window.Exists(); }, what);
+}
+
+// Input goes in order: once the menu bar has answered Alt, every key
+// pressed before it has been handled.
+void WaitForEarlierKeys(const Window& main)
+{
+    const auto anyHighlighted = [&] {
+        const std::vector<MenuItem> items = MenuBar(main).items;
+        return std::any_of(items.begin(), items.end(), [](const MenuItem& item) { return item.highlighted; });
+    };
+    main.Activate();
+    PressKey(VK_MENU);
+    WaitUntil(anyHighlighted, "the menu bar to take the keyboard");
+    PressKey(VK_MENU);
+    WaitUntil([&] { return !anyHighlighted(); }, "the menu bar to let go");
+}
+
+using ProcessHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, decltype(&::CloseHandle)>;
+
+// A running program that the session's program started, by its file name.
+ProcessHandle OpenChild(const Session& session, const std::wstring& name)
+{
+    ProcessHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0), &::CloseHandle);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+        if (entry.th32ParentProcessID == session.ProcessId() && _wcsicmp(entry.szExeFile, name.c_str()) == 0) {
+            return ProcessHandle(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                               entry.th32ProcessID),
+                                 &::CloseHandle);
+        }
+    }
+    throw Failure("no running child program");
+}
+
+DWORD ExitCodeOf(const ProcessHandle& process)
+{
+    if (::WaitForSingleObject(process.get(), kTimeout) != WAIT_OBJECT_0) {
+        throw Failure("the child program did not end");
+    }
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.get(), &code);
+    return code;
+}
+
+// ------------------------------------------------------------------ the target
+
+// The example project, whose Debug structure runs hello.exe (our echo
+// target) with the output tab and the input dialog; Release builds a
+// static library.
+SessionOptions TargetOptions()
+{
+    SessionOptions options = Options("[NemvoDeveloper]\r\nTestMode=0\r\n[Compiler]\r\nExtensionScriptPath=broken.nut\r\n",
+                                     "hello\\hello.nmp");
+    for (auto& [name, bytes] : options.files) {
+        if (name == "hello\\hello.nmp") {
+            bytes.replace(bytes.find("TargetArgument="), 15, "TargetArgument=@@project_name@@ \"表 示\"");
+            bytes.replace(bytes.rfind("TargetKind=Console"), 18, "TargetKind=StaticLibrary");
+        }
+    }
+    options.files.emplace_back("hello\\Debug\\hello.exe", EchoTarget());
+    options.files.emplace_back("broken.nut", "Developer.external_program_menu_normal.items.append( ;\n");
+    return options;
+}
+
+TEST(Run, TheTargetWithItsStandardInputStoppedAndStartedAgain)
+{
+    SessionOptions options = TargetOptions();
+    // The project opens before the window shows, with the script's error.
+    options.mainWindow.reset();
+    Session session(std::move(options));
+    // A faulty settings script leaves both menus with "(なし)".
+    session.WaitForMessageBox("拡張スクリプトのエラー").Press(IDOK);
+    const Window main = WaitForTopLevel(session.ProcessId(), MainWindowMatch());
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+    const MenuItem external = MenuBar(main).Item({kTools, kPrograms});
+    ASSERT_EQ(external.items.size(), 1u);
+    EXPECT_EQ(external.items[0].caption, "(なし)");
+    EXPECT_FALSE(external.items[0].enabled);
+
+    main.Activate();
+    PressKeys("F9");
+    Window dialog = WaitForInputDialog(session, "hello.exe");
+    Window box = OutputBox(main, kTargetPage);
+    const std::string folder = session.PathOf("hello\\Debug");
+    WaitForOutput(box, "folder: " + folder + "\r\n");
+    EXPECT_NE(box.Text().find("argument 1: hello\r\nargument 2: 表 示\r\n"), std::string::npos) << box.Text();
+    SendLine(dialog, "abc");
+    SendLine(dialog, "日本語 ソ表");
+    WaitForOutput(box, folder + "\r\nabc\r\n日本語 ソ表\r\n");
+    EXPECT_EQ(dialog.Wait({.id = 10001}).Text(), "abc\r\n日本語 ソ表\r\n");
+    SaveScreenshot(main, "run_target_with_standard_input");
+    SaveScreenshot(dialog, "run_standard_input_dialog");
+    EndInput(dialog);
+    EXPECT_EQ(LinesOf(session, "hello\\Debug\\hello-log.txt"), 1u);
+
+    // F9 again starts it on a cleared page; F9 while it runs stops it.
+    main.Activate();
+    PressKeys("F9");
+    dialog = WaitForInputDialog(session, "hello.exe");
+    WaitForOutput(box, "folder: ");
+    EXPECT_EQ(box.Text().find("abc"), std::string::npos) << box.Text();
+    const ProcessHandle target = OpenChild(session, L"hello.exe");
+    main.Activate();
+    PressKeys("F9");
+    EXPECT_EQ(ExitCodeOf(target), 0u);
+    WaitUntilClosed(dialog, "the input dialog to close when the target is stopped");
+    EXPECT_NE(box.Text().find("folder: "), std::string::npos);
+    EXPECT_EQ(LinesOf(session, "hello\\Debug\\hello-log.txt"), 2u);
+
+    main.Activate();
+    PressKeys("F9");
+    dialog = WaitForInputDialog(session, "hello.exe");
+    WaitForOutput(box, "folder: ");
+    EXPECT_EQ(CountOf(box.Text(), "commandline: "), 1u) << box.Text();
+    EXPECT_EQ(LinesOf(session, "hello\\Debug\\hello-log.txt"), 3u);
+    EndInput(dialog);
+
+    // A static library does not run: F9 changes nothing at all.
+    StructureSelector(main).Select("Release");
+    ClickPage(main, 0);
+    main.Activate();
+    PressKeys("F9");
+    WaitForEarlierKeys(main);
+    EXPECT_EQ(TabControl(main.Wait({.id = 3002})).Selected(), 0);
+    EXPECT_TRUE(TopLevelWindows(session.ProcessId(), {.className = "#32770"}).empty());
+    EXPECT_EQ(LinesOf(session, "hello\\Debug\\hello-log.txt"), 3u);
+}
+
+// ------------------------------------------------------------------ external programs
+
+// Two programs come from the settings (the Japanese one there, since its
+// path holds bytes that a script's string would take for escapes); the
+// script adds the others, a separator and nested menus.
+const char* const kExternalSettings =
+    "[NemvoDeveloper]\r\nTestMode=0\r\n"
+    "[Compiler]\r\nExtensionScriptPath=tools.nut\r\n"
+    "[ExternalProgram0]\r\nName=出力なし\r\nForOpenFile=0\r\nPath=editor.exe\r\nArgument=@@project_name@@\r\n"
+    "CurrentDirectory=\r\nUseOutputEdit=0\r\nUseInputDialog=0\r\n"
+    "[ExternalProgram1]\r\nName=日本語の道具\r\nForOpenFile=0\r\nPath=@@project_folder_path@@\\..\\道具\\表示.exe\r\n"
+    "Argument=引数 @@user_input@@\r\nCurrentDirectory=@@project_folder_path@@\\@@user_input@@\r\n"
+    "UseOutputEdit=1\r\nUseInputDialog=1\r\n";
+
+const char* const kExternalScript = R"(
+function Program( name, path, argument, forOpenFile, output, input ) {
+  return { name = name, path = path, argument = argument, current_directory = "",
+           for_open_file = forOpenFile, use_output_edit = output, use_input_dialog = input };
+}
+local normal = Developer.external_program_menu_normal.items;
+normal.append( Program( "出力あり", "tool.exe", "@@project_name@@ @@file@@", false, true, true ) );
+normal.append( SubMenu.Separator );
+normal.append( SubMenu( "入れ子", [
+  Program( "入れ子の出力あり", "tool.exe", "nested", false, true, true ),
+  SubMenu.Separator,
+  SubMenu( "さらに入れ子", [ Program( "深い出力なし", "editor.exe", "deep", false, false, false ) ] )
+] ) );
+normal.append( Program( "ファイルを開く", "tool.exe", "\"@@file@@\"", true, true, true ) );
+normal.append( Program( "起動エラー", "missing.exe", "", false, true, false ) );
+)";
+
+// Each item as its caption, "-" for a separator, a submenu with its items
+// in brackets.
+std::string Describe(const std::vector<MenuItem>& items)
+{
+    std::string text;
+    for (const MenuItem& item : items) {
+        text += text.empty() ? "" : " ";
+        text += item.separator ? "-" : item.caption;
+        if (item.hasSubmenu) {
+            text += " [" + Describe(item.items) + "]";
+        }
+    }
+    return text;
+}
+
+MenuItem ExternalItem(const Window& main, std::string_view name)
+{
+    return MenuBar(main).Item({kTools, kPrograms, name});
+}
+
+// While a program with output runs only the programs without output can
+// start from the top level, and the kill command is there.
+void ExpectOutputProgramRunning(const Window& main, bool running)
+{
+    for (const char* name : {"出力あり", "日本語の道具", "ファイルを開く", "起動エラー"}) {
+        EXPECT_EQ(ExternalItem(main, name).enabled, !running) << name;
+    }
+    EXPECT_TRUE(ExternalItem(main, "出力なし").enabled);
+    EXPECT_TRUE(ExternalItem(main, "入れ子").enabled);
+    EXPECT_EQ(MenuBar(main).Item({"ツール(&T)", "外部プログラムを終了させる(&X)"}).enabled, running);
+    EXPECT_EQ(MainToolBar(main).Button(kKill).Enabled(), running);
+}
+
+void WaitUntilIdle(const Window& main)
+{
+    WaitUntil([&] { return !MainToolBar(main).Button(kKill).Enabled(); }, "the external program to end");
+    ExpectOutputProgramRunning(main, false);
+}
+
+TEST(Run, ExternalProgramsFromTheSettingsScript)
+{
+    SessionOptions options = Options(kExternalSettings, "hello\\hello.nmp");
+    options.tools.push_back(HostPath(RK_E2E_TOOL_RK_FAKE_EDITOR));
+    options.files.emplace_back("tools.nut", kExternalScript);
+    options.files.emplace_back("tool.exe", EchoTarget());
+    options.files.emplace_back("道具\\表示.exe", EchoTarget());
+    options.files.emplace_back("hello\\作業ソ\\memo.txt", "x");
+    Session session(std::move(options));
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+    EXPECT_EQ(Describe(MenuBar(main).Item({kTools, kPrograms}).items),
+              "出力なし 日本語の道具 出力あり - 入れ子 [入れ子の出力あり - さらに入れ子 [深い出力なし]] "
+              "ファイルを開く 起動エラー");
+    ExpectOutputProgramRunning(main, false);
+
+    // The tool bar button drops the same menu down.
+    const RECT button = MainToolBar(main).ButtonRect(kExternalPrograms);
+    Click(POINT{button.right - 4, (button.top + button.bottom) / 2});
+    WaitUntil([&] { return !OpenPopupMenus(main).empty(); }, "the drop-down menu");
+    EXPECT_EQ(Describe(OpenPopupMenus(main).front().items), Describe(MenuBar(main).Item({kTools, kPrograms}).items));
+    SaveScreenshot(main, "run_external_program_menu");
+    ChoosePopupItem(main, {"出力なし"});
+    WaitUntil([&] { return LinesOf(session, "editor-log.txt") == 1; }, "the program without output");
+    EXPECT_NE(session.ReadFile("editor-log.txt").find("editor.exe\" hello\t"), std::string::npos)
+        << session.ReadFile("editor-log.txt");
+
+    // A program with output: its input dialog, its page, and the menus
+    // while it runs.
+    ChooseMenu(main, {kTools, kPrograms, "出力あり"});
+    Window dialog = WaitForInputDialog(session, "出力あり");
+    const Window box = OutputBox(main, kExternalPage);
+    // The program's own working folder is ours: the session folder.
+    const std::string ownFolder = session.PathOf("tool.exe").substr(0, session.PathOf("tool.exe").size() - 9);
+    WaitForOutput(box, "argument 1: hello\r\nargument 2: @@file@@\r\nfolder: " + ownFolder + "\r\n");
+    ExpectOutputProgramRunning(main, true);
+    SendLine(dialog, "こんにちは");
+    WaitForOutput(box, "\r\nこんにちは\r\n");
+    ChooseMenu(main, {kTools, kPrograms, "入れ子", "さらに入れ子", "深い出力なし"});
+    WaitUntil([&] { return LinesOf(session, "editor-log.txt") == 2; }, "the nested program without output");
+    // A nested program with output is refused while one runs.
+    ChooseMenu(main, {kTools, kPrograms, "入れ子", "入れ子の出力あり"});
+    ChooseMenu(main, {kTools, kPrograms, "出力なし"});
+    WaitUntil([&] { return LinesOf(session, "editor-log.txt") == 3; }, "the program without output again");
+    EXPECT_EQ(LinesOf(session, "tool-log.txt"), 1u);
+    EXPECT_NE(box.Text().find("こんにちは"), std::string::npos);
+    EXPECT_TRUE(dialog.Exists());
+
+    // Kill from the menu, then from the tool bar.
+    const ProcessHandle tool = OpenChild(session, L"tool.exe");
+    ChooseMenu(main, {"ツール(&T)", "外部プログラムを終了させる(&X)"});
+    EXPECT_EQ(ExitCodeOf(tool), 0u);
+    WaitUntilClosed(dialog, "the input dialog to close with the killed program");
+    WaitUntilIdle(main);
+    ChooseMenu(main, {kTools, kPrograms, "出力あり"});
+    dialog = WaitForInputDialog(session, "出力あり");
+    WaitForOutput(box, "folder: ");
+    EXPECT_EQ(box.Text().find("こんにちは"), std::string::npos) << box.Text();
+    const RECT kill = MainToolBar(main).ButtonRect(kKill);
+    Click(POINT{(kill.left + kill.right) / 2, (kill.top + kill.bottom) / 2});
+    WaitUntilClosed(dialog, "the input dialog to close with the killed program");
+    WaitUntilIdle(main);
+
+    // A program that cannot start: the box, and the menus as before.
+    ChooseMenu(main, {kTools, kPrograms, "起動エラー"});
+    const MessageDialog error = session.WaitForMessageBox("実行ファイルの起動エラー");
+    EXPECT_NE(error.Message().find("missing.exe"), std::string::npos) << error.Message();
+    EXPECT_TRUE(MainToolBar(main).Button(kKill).Enabled());
+    error.Press(IDOK);
+    WaitUntilIdle(main);
+
+    // Japanese path, argument and working folder; "@@user_input@@" asked
+    // once for both.
+    ChooseMenu(main, {kTools, kPrograms, "日本語の道具"});
+    const Window ask = session.WaitForWindow({.className = "#32770", .text = "日本語の道具への入力"});
+    ask.Activate();
+    TypeText("作業ソ");
+    WaitUntil([&] { return ask.Wait({.id = 10001}).Text() == "作業ソ"; }, "the typed answer");
+    ask.Wait({.id = kOk}).Press();
+    dialog = WaitForInputDialog(session, "日本語の道具");
+    WaitForOutput(box, "folder: ");
+    EXPECT_NE(box.Text().find("commandline: \"" + session.PathOf("hello") + "\\..\\道具\\表示.exe\" 引数 作業ソ\r\n"
+                              "argument 1: 引数\r\nargument 2: 作業ソ\r\nfolder: " + session.PathOf("hello\\作業ソ") + "\r\n"),
+              std::string::npos)
+        << box.Text();
+    EXPECT_EQ(LinesOf(session, "道具\\表示-log.txt"), 1u);
+    EndInput(dialog);
+    WaitUntilIdle(main);
+
+    // A program for open files gets the selected tree file.
+    Click(Tree(main).ItemPoint({"hello", "src", "src\\hello.c"}));
+    WaitUntil([&] { return Tree(main).SelectedPath().size() == 3; }, "the file to be selected");
+    // Under Wine the menu bar does not take Alt while the tree has the
+    // focus; the selection stays when the focus moves on.
+    Click(box);
+    ChooseMenu(main, {kTools, kPrograms, "ファイルを開く"});
+    dialog = WaitForInputDialog(session, "ファイルを開く");
+    WaitForOutput(box, "argument 1: " + session.PathOf("hello\\src\\hello.c") + "\r\n");
+    EndInput(dialog);
+    WaitUntilIdle(main);
+}
+
+}  // namespace
