@@ -58,6 +58,10 @@ void ProcessRunner::SetOnEnd(std::function<void(bool)> onEnd)
 void ProcessRunner::Start()
 {
     worker_.reset();
+    {
+        const std::lock_guard lock(childLock_);
+        stopping_ = false;
+    }
     worker_.emplace([this] { Run(); });
     try {
         worker_->Start();
@@ -77,6 +81,20 @@ void ProcessRunner::Wait()
 bool ProcessRunner::IsRunning()
 {
     return worker_ && !worker_->HasExited();
+}
+
+void ProcessRunner::Stop()
+{
+    const std::lock_guard lock(childLock_);
+    stopping_ = true;
+    if (runningChild_ == nullptr) {
+        return;
+    }
+    try {
+        runningChild_->Terminate(1);
+    } catch (const RkWindowsSystemCallException&) {
+        // It has just ended by itself.
+    }
 }
 
 void ProcessRunner::Run()
@@ -128,7 +146,7 @@ bool ProcessRunner::RunJobs()
         return false;
     }
     for (Job& job : jobs_) {
-        if (job.beforeJob && !job.beforeJob()) {
+        if (IsStopping() || (job.beforeJob && !job.beforeJob())) {
             return false;
         }
         // Whatever leaves this job early, no pipe end may stay open.
@@ -136,8 +154,14 @@ bool ProcessRunner::RunJobs()
             CloseBothEnds(job.outputPipe);
             CloseBothEnds(job.inputPipe);
         });
-        StartChild(job);
+        const RkScopeExit forgetChild([this] { ChildEnded(); });
+        if (!StartChild(job)) {
+            return false;
+        }
         ReadOutput(job);
+        if (ChildEnded()) {
+            return false;
+        }
         const std::uint32_t exitCode = job.process.GetExitCode();
         const bool goOn = job.afterJob ? job.afterJob(exitCode) : exitCode == 0;
         if (!goOn) {
@@ -147,7 +171,20 @@ bool ProcessRunner::RunJobs()
     return true;
 }
 
-void ProcessRunner::StartChild(Job& job)
+bool ProcessRunner::IsStopping()
+{
+    const std::lock_guard lock(childLock_);
+    return stopping_;
+}
+
+bool ProcessRunner::ChildEnded()
+{
+    const std::lock_guard lock(childLock_);
+    runningChild_ = nullptr;
+    return stopping_;
+}
+
+bool ProcessRunner::StartChild(Job& job)
 {
     RkProcess::CreateInfo info = job.createInfo;
     info.inheritHandles = true;
@@ -167,10 +204,18 @@ void ProcessRunner::StartChild(Job& job)
         job.inputPipe->GetWriteHandle().ChangeInheritance(false);
         info.stdInput = job.inputPipe->GetReadHandle();
     }
-    try {
-        job.process.Create(info);
-    } catch (const RkWindowsSystemCallException& exception) {
-        throw ProcessCreateException(info, exception.GetErrorCode());
+    {
+        // A stop between here and the child's start would miss the child.
+        const std::lock_guard lock(childLock_);
+        if (stopping_) {
+            return false;
+        }
+        try {
+            job.process.Create(info);
+        } catch (const RkWindowsSystemCallException& exception) {
+            throw ProcessCreateException(info, exception.GetErrorCode());
+        }
+        runningChild_ = &job.process;
     }
     // Only the child may hold the write ends now, so that the read sees the
     // end once it (and whatever it started) has ended.
@@ -183,6 +228,7 @@ void ProcessRunner::StartChild(Job& job)
     if (job.usesInput && job.writeInput) {
         job.writeInput(job.inputPipe->GetWriteHandle());
     }
+    return true;
 }
 
 void ProcessRunner::ReadOutput(Job& job)

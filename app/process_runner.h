@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +73,10 @@ public:
     // after its child: whatever inherited the pipe can keep it open. Only an
     // idle runner may be given new jobs or started again.
     bool IsRunning();
+    // From any thread: ends the child that runs now and lets neither
+    // another child nor another job hook start; the run ends as stopped.
+    // Nothing happens while idle.
+    void Stop();
 
 private:
     void Run();
@@ -79,7 +84,12 @@ private:
     void Report(const std::function<void()>& part);
     void RunCallbacksAndJobs();
     bool RunJobs();
-    void StartChild(Job& job);
+    // False when the run is being stopped: no child was started.
+    bool StartChild(Job& job);
+    bool IsStopping();
+    // Whether the run is being stopped; the child that has ended is no
+    // longer one to stop.
+    bool ChildEnded();
     void ReadOutput(Job& job);
 
     std::function<void(const ProcessCreateException&)> onCreateError_;
@@ -91,6 +101,10 @@ private:
     std::function<void(bool)> onEnd_;
     std::vector<Job> jobs_;
     std::optional<RkFunctionThread> worker_;
+    // Guards the two below: Stop may come from another thread.
+    std::mutex childLock_;
+    RkProcess* runningChild_ = nullptr;
+    bool stopping_ = false;
 };
 
 }  // namespace NemvoDeveloper

@@ -24,6 +24,7 @@ using namespace CommandId;
 namespace {
 
 constexpr const char* kTitle = "Nemvo Derivezez";
+constexpr const char* kStartErrorCaption = "実行ファイルの起動エラー";
 constexpr int kToolBarHeight = 28;
 constexpr int kSplitterBarWidth = 4;
 constexpr int kSplitterMinimum = 24;
@@ -109,16 +110,18 @@ void MainFrame::LayOut(int width, int height)
 
 // ---------------------------------------------------------------- runners
 
-// Each runner's worker hands its output and its start errors to this thread.
+// Each runner's worker hands its output and its failures to this thread.
 void MainFrame::WireRunners()
 {
     for (const int index : {kCompileResult, kTargetOutput, kExternalProgramOutput}) {
         OutputEdit& edit = tab_.GetOutputEdit(index);
         ProcessRunner& runner = edit.GetRunner();
-        runner.SetOnOutput([&edit](const std::string& text) { RkRunOnUiThread([&] { edit.AppendText(text); }); });
+        runner.SetOnOutput([&edit](const std::string& text) { edit.AppendText(text); });
         runner.SetOnCreateError([this](const ProcessCreateException& error) {
-            RkRunOnUiThread([&] { ShowError(error.GetMessageText(), "実行ファイルの起動エラー"); });
+            RkRunOnUiThread([&] { ShowError(error.GetMessageText(), kStartErrorCaption); });
         });
+        runner.SetOnError(
+            [this](const std::string& text) { RkRunOnUiThread([&] { ShowError(text, kStartErrorCaption); }); });
     }
 }
 
@@ -166,6 +169,7 @@ void MainFrame::RegisterCommands()
     RegisterFileCommands();
     RegisterProjectCommands();
     RegisterToolCommands();
+    buildCommands_.Register();
     run_.Register();
     projectSettingsCommands_.Register();
     for (int command = kFirstTest; command <= kLastTest; ++command) {
@@ -533,6 +537,7 @@ bool MainFrame::PrepareToClose()
     if (!AskSaveIfModified()) {
         return false;
     }
+    tab_.StopRunners();
     windowState_.WritePlacement(ToPlacementRecord(GetPlacement()));
     windowState_.WriteSplitterPosition(splitter_.GetPosition());
     windowState_.WriteLastProject(core_.GetProject().GetPath());

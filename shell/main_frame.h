@@ -4,6 +4,7 @@
 // project history, the menus, the tool bars, the project tree and the output
 // tabs. Every user command enters here.
 
+#include "build_commands.h"
 #include "developer.h"
 #include "element_arrangement.h"
 #include "main_menu.h"
@@ -122,6 +123,7 @@ private:
     TreeToolBar treeToolBar_;
     MainTree tree_;
     MainTab tab_;
+    BuildCommands buildCommands_{*this};
     std::set<int> disabledCommands_;
     // The project's own window icons, large and small, while it has them.
     std::pair<RkIcon, RkIcon> projectIcons_;

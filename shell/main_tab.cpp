@@ -1,12 +1,14 @@
 #include "main_tab.h"
 
-#include "script_host.h"
 
 #include <memory>
 
 namespace NemvoDeveloper {
 
 namespace {
+
+// Milliseconds between looks at the workers while waiting for them.
+constexpr DWORD kServeInterval = 10;
 
 constexpr std::array<const char*, 3> kPageCaptions = {"コンパイル結果", "実行ファイル出力", "外部プログラム出力"};
 
@@ -30,6 +32,24 @@ bool MainTab::CreatedInternal()
 OutputEdit& MainTab::GetOutputEdit(int index)
 {
     return panels_.at(static_cast<size_t>(index))->GetOutputEdit();
+}
+
+void MainTab::StopRunners()
+{
+    for (OutputEditPanel* panel : panels_) {
+        panel->GetOutputEdit().GetRunner().Stop();
+    }
+    for (OutputEditPanel* panel : panels_) {
+        ProcessRunner& runner = panel->GetOutputEdit().GetRunner();
+        while (runner.IsRunning()) {
+            // Only messages sent by other threads: input and posted
+            // messages wait until the window is gone.
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kServeInterval, QS_SENDMESSAGE);
+            MSG message;
+            ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        runner.Wait();
+    }
 }
 
 }  // namespace NemvoDeveloper

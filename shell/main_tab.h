@@ -15,6 +15,11 @@ class MainTab : public RkTab {
 public:
     OutputEdit& GetOutputEdit(int index);
 
+    // Stops the children of all three runners and returns when their
+    // workers have ended. The workers hand their last callbacks over to
+    // this thread, which serves them while it waits.
+    void StopRunners();
+
 protected:
     bool CreatedInternal() override;
 

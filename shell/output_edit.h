@@ -1,19 +1,46 @@
 #pragma once
 // The read-only box of one output tab: it collects the output of one kind of
-// child program and owns the runner that produces it.
+// child program and owns the runner that produces it. A double-click on a
+// line that names a file and a line number asks the jump handler to open
+// that place.
 
+#include "output_line_breaks.h"
 #include "process_runner.h"
-#include "rk_panel.h"
 #include "rk_control.h"
+#include "rk_panel.h"
 #include "script_host.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
 
 namespace NemvoDeveloper {
 
 class OutputEdit : public RkOutputEdit, public OutputSink {
 public:
-    // Appends at the end, with every line break written as CR LF.
+    using JumpHandler = std::function<void(const std::string& file, int line)>;
+
+    // Characters (UTF-16 units, as the box counts) the box keeps at most.
+    static constexpr size_t kTextLimit = 0x200000;
+
+    // Any thread may call these; the box changes on the user-interface
+    // thread. Every line break shows as CR LF, also a CR LF whose halves
+    // arrive in two texts. At the limit the oldest whole lines go, so the
+    // newest output always shows.
+    //
+    // Text from another thread is collected and shown together, soon after,
+    // in the order of the calls: a box that takes output chunk by chunk
+    // would keep the window busy with long output. A thread that gets far
+    // ahead waits until its text is shown.
     void AppendText(const std::string& text) override;
     void Clear() override;
+    // Shows at once what other threads have appended; user-interface
+    // thread only.
+    void ShowPendingText();
+
+    // Empty: a double-click does nothing.
+    void SetJumpHandler(JumpHandler handler) { jumpHandler_ = std::move(handler); }
 
     ProcessRunner& GetRunner() { return runner_; }
 
@@ -21,6 +48,21 @@ protected:
     bool CreatedInternal() override;
 
 private:
+    // Shows the collected text followed by more.
+    void ShowPendingText(std::string_view more);
+    void Append(std::wstring text);
+    // Removes the whole lines that hold the first count characters.
+    void DropLeadingLines(size_t count);
+    std::string LineAt(int x, int y) const;
+    void OnDoubleClick(int x, int y) const;
+
+    JumpHandler jumpHandler_;
+    OutputLineBreaks lineBreaks_;
+    // Text from other threads that is not shown yet, and whether a message
+    // to show it is on its way.
+    std::mutex pendingLock_;
+    std::string pending_;
+    bool showPosted_ = false;
     ProcessRunner runner_;
 };
 

@@ -2,14 +2,14 @@
 
 // Before each make, say what is built; refuse to build without version.txt.
 Developer.current_structure.build_functions.before_build = function() {
-    print("hello: " + Developer.current_structure.name + " ã‚’ä½œæˆã—ã¾ã™\n");
+    print("hello: " + Developer.current_structure.name + " ‚ğì¬‚µ‚Ü‚·\n");
     local found = false;
     try {
         local f = file(Developer.project_directory_path + "\\version.txt", "r");
         f.close();
         found = true;
     } catch (e) {
-        print("hello: version.txt ãŒã‚ã‚Šã¾ã›ã‚“\n");
+        print("hello: version.txt ‚ª‚ ‚è‚Ü‚¹‚ñ\n");
     }
     return found;
 };

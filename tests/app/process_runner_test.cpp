@@ -345,30 +345,92 @@ TEST(ProcessRunnerTest, FailureWithoutOnErrorStillRunsOnFinally)
     EXPECT_FALSE(runner.GetJobs()[0].process.IsCreated());
 }
 
+// Collects a run's output and tells when its child has written "started".
+class StartSignal {
+public:
+    explicit StartSignal(ProcessRunner& runner)
+    {
+        runner.SetOnOutput([this](const std::string& text) {
+            output += text;
+            if (output == "started") {
+                started_.set_value();
+            }
+        });
+    }
+    bool Wait() { return started_.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready; }
+
+    std::string output;
+
+private:
+    std::promise<void> started_;
+};
+
 // What the kill command does: terminate the running job's child from
 // another thread while the worker reads its output.
 TEST(ProcessRunnerTest, TerminatedChildEndsTheJobWithItsCode)
 {
     ProcessRunner runner;
     RunLog log(runner);
-    std::promise<void> started;
-    std::string output;
-    runner.SetOnOutput([&started, &output](const std::string& text) {
-        output += text;
-        if (output == "started") {
-            started.set_value();
-        }
-    });
+    StartSignal started(runner);
     runner.GetJobs().push_back(ChildJob("out=started sleep=60000"));
     log.HookJob(runner.GetJobs()[0], 0);
     runner.Start();
-    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_TRUE(started.Wait());
     RkProcess& child = runner.GetJobs()[0].process;
     ASSERT_TRUE(child.IsCreated());
     EXPECT_FALSE(child.HasExited());
     child.Terminate(5);
     runner.Wait();
     EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "after job 0: 5", "end stopped", "finally"}));
+}
+
+// Closing the program stops a run from the user-interface thread: the
+// child ends at once, and neither its after hook nor a later job runs.
+TEST(ProcessRunnerTest, StopEndsTheChildAndTheRun)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    StartSignal started(runner);
+    runner.GetJobs().push_back(ChildJob("out=started sleep=60000"));
+    runner.GetJobs().push_back(ChildJob("out=never"));
+    log.HookJob(runner.GetJobs()[0], 0);
+    log.HookJob(runner.GetJobs()[1], 1);
+    runner.Start();
+    ASSERT_TRUE(started.Wait());
+    EXPECT_TRUE(runner.IsRunning());
+    runner.Stop();
+    runner.Wait();
+    EXPECT_FALSE(runner.IsRunning());
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "end stopped", "finally"}));
+    EXPECT_TRUE(runner.GetJobs()[0].process.HasExited());
+    EXPECT_FALSE(runner.GetJobs()[1].process.IsCreated());
+
+    // A stop counts for its run only; one while idle changes nothing.
+    runner.Stop();
+    log.events.clear();
+    started.output.clear();
+    runner.GetJobs().erase(runner.GetJobs().begin());
+    RunToEnd(runner);
+    EXPECT_EQ(started.output, "never");
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 1", "after job 1: 0", "end", "finally"}));
+}
+
+// A stop that comes before the child has started keeps it from starting.
+TEST(ProcessRunnerTest, StopBeforeTheChildStartsKeepsItFromStarting)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    runner.SetBeforeRun([&runner, &log] {
+        log.events.push_back("before run");
+        runner.Stop();
+        return true;
+    });
+    runner.GetJobs().push_back(ChildJob("out=never"));
+    RunToEnd(runner);
+    EXPECT_EQ(log.output, "");
+    EXPECT_FALSE(runner.GetJobs()[0].process.IsCreated());
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "end stopped", "finally"}));
+    EXPECT_FALSE(runner.IsRunning());
 }
 
 // The owner asks this before it replaces the job list: the run is not over

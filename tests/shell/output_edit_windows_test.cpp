@@ -1,0 +1,212 @@
+// The output box in a real window: line breaks, text from worker threads,
+// the text limit, and the double-click on a compiler message.
+
+#include "output_edit.h"
+#include "rk_form.h"
+#include "rk_gui_kit.h"
+#include "rk_wide_text.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using NemvoDeveloper::OutputEdit;
+using NemvoDeveloper::OutputEditPanel;
+
+class OutputForm : public RkForm {
+public:
+    bool Created() override
+    {
+        SetText("出力テスト");
+        SetPositionSize(100, 100, 640, 400);
+        panel_.Create(CreateParameter(this));
+        panel_.MoveWindow(0, 0, GetClientWidth(), GetClientHeight());
+        panel_.Show();
+        return true;
+    }
+
+    OutputEdit& Box() { return panel_.GetOutputEdit(); }
+
+private:
+    OutputEditPanel panel_;
+};
+
+struct ShownForm : OutputForm {
+    ShownForm()
+    {
+        Create(CreateParameter());
+        Show();
+        RkGui::Pump();
+    }
+};
+
+std::wstring WideText(const OutputEdit& box)
+{
+    const auto length = static_cast<size_t>(box.SendMessage(WM_GETTEXTLENGTH));
+    std::wstring text(length + 1, L'\0');
+    box.SendMessage(WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length);
+    return text;
+}
+
+// A point inside the first characters of a line, in the box's client area.
+LPARAM LinePosition(const OutputEdit& box, int line)
+{
+    const LRESULT index = box.SendMessage(EM_LINEINDEX, static_cast<WPARAM>(line));
+    const auto position = static_cast<DWORD>(box.SendMessage(EM_POSFROMCHAR, static_cast<WPARAM>(index)));
+    return MAKELPARAM(LOWORD(position) + 3, HIWORD(position) + 3);
+}
+
+TEST(OutputEditTest, ShowsEveryLineBreakOnceAsCrLf)
+{
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{"a\nb"}, "a\r\nb"},
+        {{"a\r\nb"}, "a\r\nb"},
+        {{"a\r", "\nb"}, "a\r\nb"},
+        {{"a\r", "b"}, "a\rb"},
+        {{"日本語の行\n", "表示\r", "\n"}, "日本語の行\r\n表示\r\n"},
+    };
+    ShownForm form;
+    for (const Case& c : cases) {
+        form.Box().Clear();
+        for (const std::string& piece : c.pieces) {
+            form.Box().AppendText(piece);
+        }
+        // A CR held at the end shows once the next text comes.
+        form.Box().AppendText("|");
+        EXPECT_EQ(form.Box().GetText(), c.shown + "|") << c.shown;
+    }
+    // Emptying the box forgets a held CR.
+    form.Box().AppendText("x\r");
+    form.Box().Clear();
+    form.Box().AppendText("\ny");
+    EXPECT_EQ(form.Box().GetText(), "\r\ny");
+}
+
+TEST(OutputEditTest, TextFromWorkerThreadsArrivesWhole)
+{
+    constexpr int kLines = 100;
+    ShownForm form;
+    std::atomic<int> done{0};
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 2; ++worker) {
+        workers.emplace_back([&form, &done, worker] {
+            for (int i = 0; i < kLines; ++i) {
+                form.Box().AppendText(std::to_string(worker) + ":" + std::to_string(i) + "\n");
+            }
+            ++done;
+        });
+    }
+    EXPECT_TRUE(RkGui::RunMessageLoopUntil([&] { return done == 2; }, 120000));
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    // Each worker's lines in its order, none torn.
+    const std::string text = form.Box().GetText();
+    for (const std::string worker : {"0", "1"}) {
+        size_t at = 0;
+        for (int i = 0; i < kLines; ++i) {
+            const std::string line = "\r\n" + worker + ":" + std::to_string(i) + "\r\n";
+            const size_t found = ("\r\n" + text).find(line, at);
+            ASSERT_NE(found, std::string::npos) << line;
+            at = found + line.size() - 2;
+        }
+    }
+}
+
+TEST(OutputEditTest, AtTheLimitTheOldestWholeLinesGo)
+{
+    ShownForm form;
+    // Lines of 1000 characters with their numbers: "00001 xxx...x" CR LF.
+    const auto line = [](int number) {
+        char head[8];
+        std::snprintf(head, sizeof head, "%05d ", number);
+        return std::string(head) + std::string(992, 'x') + "\r\n";
+    };
+    const int count = static_cast<int>(OutputEdit::kTextLimit / 1000) + 600;
+    for (int number = 1; number <= count; number += 8) {
+        std::string piece;
+        for (int i = number; i < number + 8 && i <= count; ++i) {
+            piece += line(i);
+        }
+        form.Box().AppendText(piece);
+    }
+    form.Box().AppendText("\r\nSuccess End. (1.00 sec)");
+    const std::wstring text = WideText(form.Box());
+    EXPECT_LE(text.size(), OutputEdit::kTextLimit);
+    EXPECT_GT(text.size(), OutputEdit::kTextLimit / 2);
+    const std::string narrow = RkFromWide(text);
+    EXPECT_TRUE(narrow.ends_with(line(count) + "\r\nSuccess End. (1.00 sec)"));
+    // It starts with a whole line, and every line from there on is there.
+    const int first = std::atoi(narrow.substr(0, 5).c_str());
+    ASSERT_GT(first, 1);
+    std::string expected;
+    for (int number = first; number <= count; ++number) {
+        expected += line(number);
+    }
+    EXPECT_EQ(narrow, expected + "\r\nSuccess End. (1.00 sec)");
+
+    // One text longer than the box keeps its newest whole lines.
+    std::string huge;
+    for (int number = 1; number <= count; ++number) {
+        huge += line(number);
+    }
+    form.Box().AppendText(huge + "end");
+    const std::string kept = form.Box().GetText();
+    EXPECT_LE(WideText(form.Box()).size(), OutputEdit::kTextLimit);
+    EXPECT_TRUE(kept.ends_with(line(count) + "end"));
+    EXPECT_EQ(kept.size() % line(1).size(), 3u);
+}
+
+TEST(OutputEditTest, ADoubleClickOnAMessageLineJumpsToItsPlace)
+{
+    ShownForm form;
+    OutputEdit& box = form.Box();
+    std::vector<std::pair<std::string, int>> jumps;
+    box.AppendText("src\\main.cpp(12): error C2065\n  x.cpp(3) : error\nmain.cpp(12,5): warning\n\nC:\\p\\a.c:30: warning");
+    box.SendMessage(EM_SETSEL, 2, 2);
+
+    // Without a jump handler nothing happens, and the box's own word
+    // selection does not run either.
+    box.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, LinePosition(box, 0));
+    DWORD start = 0;
+    DWORD end = 0;
+    box.SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, end);
+
+    box.SetJumpHandler([&jumps](const std::string& file, int line) { jumps.emplace_back(file, line); });
+    for (int line = 0; line < 5; ++line) {
+        box.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, LinePosition(box, line));
+    }
+    EXPECT_EQ(jumps, (std::vector<std::pair<std::string, int>>{{"src\\main.cpp", 12}, {"x.cpp", 3}, {"C:\\p\\a.c", 30}}));
+}
+
+// Line numbers beyond 65535: the box answers where the mouse is with only
+// 16 bits of the line number.
+TEST(OutputEditTest, ADoubleClickFarDownTheBoxFindsItsLine)
+{
+    ShownForm form;
+    OutputEdit& box = form.Box();
+    std::string text;
+    for (int number = 1; number <= 70000; ++number) {
+        text += "f.c(" + std::to_string(number) + ")\n";
+    }
+    box.AppendText(text);
+    std::vector<int> lines;
+    box.SetJumpHandler([&lines](const std::string&, int line) { lines.push_back(line); });
+    const int first = static_cast<int>(box.SendMessage(EM_GETFIRSTVISIBLELINE));
+    ASSERT_GT(first, 65536);
+    box.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, LinePosition(box, first + 1));
+    EXPECT_EQ(lines, std::vector<int>{first + 2});
+}
+
+}  // namespace
