@@ -18,7 +18,7 @@ namespace {
 
 // Text that another thread may collect before it waits until the box shows
 // it.
-constexpr size_t kPendingLimit = 64 * 1024;
+constexpr size_t kPendingLimit = 256 * 1024;
 
 // Asks the box to show the collected text.
 UINT ShowPendingMessage()
@@ -29,7 +29,7 @@ UINT ShowPendingMessage()
 
 // Room made beyond what an append needs once the box is full, so that the
 // costly removal at the start happens once per many appends.
-constexpr size_t kTrimReserve = OutputEdit::kTextLimit / 8;
+constexpr size_t kTrimReserve = OutputEdit::kTextLimit / 4;
 
 // The part of a text longer than the limit that the box can show: from the
 // first line that starts within the last kTextLimit characters.

@@ -85,8 +85,9 @@ Window OutputBox(const Window& main)
     return main.Wait({.id = 3002}).Wait({.className = "Edit"});
 }
 
-// The box's text without its result line, once the result line is there;
-// the result line must be "\r\n" + kind + " End. (" + seconds + " sec)".
+// The box's text without its result line, once the result line is there
+// and the build commands are back; the result line must be "\r\n" + kind +
+// " End. (" + seconds + " sec)".
 std::string WaitForResult(const Window& main, const std::string& kind, int timeout = kBuildTimeout)
 {
     std::string text;
@@ -96,6 +97,7 @@ std::string WaitForResult(const Window& main, const std::string& kind, int timeo
             return text.ends_with(" sec)");
         },
         "the result line", timeout);
+    WaitUntil([&] { return MainToolBar(main).Button(kMake).Enabled(); }, "the build commands back");
     const size_t line = text.rfind("\r\n");
     EXPECT_NE(line, std::string::npos) << text;
     const std::string result = text.substr(line + 2);

@@ -120,20 +120,28 @@ void WaitForEarlierKeys(const Window& main)
 
 using ProcessHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, decltype(&::CloseHandle)>;
 
-// A running program that the session's program started, by its file name.
-ProcessHandle OpenChild(const Session& session, const std::wstring& name)
+// The id of a running program that the session's program started, by its
+// file name; 0 when there is none.
+DWORD FindChild(const Session& session, const std::wstring& name)
 {
     ProcessHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0), &::CloseHandle);
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
         if (entry.th32ParentProcessID == session.ProcessId() && _wcsicmp(entry.szExeFile, name.c_str()) == 0) {
-            return ProcessHandle(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                               entry.th32ProcessID),
-                                 &::CloseHandle);
+            return entry.th32ProcessID;
         }
     }
-    throw Failure("no running child program");
+    return 0;
+}
+
+ProcessHandle OpenChild(const Session& session, const std::wstring& name)
+{
+    const DWORD id = FindChild(session, name);
+    if (id == 0) {
+        throw Failure("no running child program");
+    }
+    return ProcessHandle(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id), &::CloseHandle);
 }
 
 DWORD ExitCodeOf(const ProcessHandle& process)
@@ -148,20 +156,37 @@ DWORD ExitCodeOf(const ProcessHandle& process)
 
 // ------------------------------------------------------------------ the target
 
+// Replaces the first text from in the text.
+void Replace(std::string& text, const std::string& from, const std::string& to)
+{
+    text.replace(text.find(from), from.size(), to);
+}
+
 // The example project, whose Debug structure runs hello.exe (our echo
 // target) with the output tab and the input dialog; Release builds a
-// static library.
+// static library; Drain runs child.exe (the process tests' child), which
+// leaves a program behind that holds its output open for a while.
 SessionOptions TargetOptions()
 {
     SessionOptions options = Options("[NemvoDeveloper]\r\nTestMode=0\r\n[Compiler]\r\nExtensionScriptPath=broken.nut\r\n",
                                      "hello\\hello.nmp");
     for (auto& [name, bytes] : options.files) {
-        if (name == "hello\\hello.nmp") {
-            bytes.replace(bytes.find("TargetArgument="), 15, "TargetArgument=@@project_name@@ \"表 示\"");
-            bytes.replace(bytes.rfind("TargetKind=Console"), 18, "TargetKind=StaticLibrary");
+        if (name != "hello\\hello.nmp") {
+            continue;
         }
+        const size_t debug = bytes.find("[Structure0]");
+        std::string drain = bytes.substr(debug, bytes.find("[Structure1]") - debug);
+        Replace(drain, "[Structure0]", "[Structure2]");
+        Replace(drain, "Name=Debug", "Name=Drain");
+        Replace(drain, "TargetName=hello.exe", "TargetName=child.exe");
+        Replace(drain, "TargetArgument=", "TargetArgument=out=started spawn sleep=6000 out=done");
+        Replace(drain, "TargetUseInputDialog=1", "TargetUseInputDialog=0");
+        Replace(bytes, "TargetArgument=", "TargetArgument=@@project_name@@ \"表 示\"");
+        bytes.replace(bytes.rfind("TargetKind=Console"), 18, "TargetKind=StaticLibrary");
+        bytes += drain;
     }
     options.files.emplace_back("hello\\Debug\\hello.exe", EchoTarget());
+    options.files.emplace_back("hello\\Debug\\child.exe", RkTest::ReadBytes(HostPath(RK_E2E_TOOL_RK_TEST_CHILD)));
     options.files.emplace_back("broken.nut", "Developer.external_program_menu_normal.items.append( ;\n");
     return options;
 }
@@ -228,6 +253,21 @@ TEST(Run, TheTargetWithItsStandardInputStoppedAndStartedAgain)
     EXPECT_EQ(TabControl(main.Wait({.id = 3002})).Selected(), 0);
     EXPECT_TRUE(TopLevelWindows(session.ProcessId(), {.className = "#32770"}).empty());
     EXPECT_EQ(LinesOf(session, "hello\\Debug\\hello-log.txt"), 3u);
+
+    // The target has ended, but what it started still holds its output
+    // open: F9 neither stops nor starts anything until the run is over.
+    StructureSelector(main).Select("Drain");
+    main.Activate();
+    PressKeys("F9");
+    box = OutputBox(main, kTargetPage);
+    WaitForOutput(box, "started");
+    WaitUntil([&] { return FindChild(session, L"child.exe") == 0; }, "the target to end");
+    main.Activate();
+    PressKeys("F9");
+    WaitForEarlierKeys(main);
+    ASSERT_EQ(box.Text(), "started") << "the left program has ended too soon for this check";
+    WaitForOutput(box, "done");
+    EXPECT_EQ(box.Text(), "starteddone");
 }
 
 // ------------------------------------------------------------------ external programs
