@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -85,10 +86,18 @@ public:
         return ShownPage(page).Wait({.text = caption});
     }
 
+    // Chosen and told to the dialog in one sent step, so that the pages show
+    // the structure when this returns.
     void ChooseStructure(const std::string& name) const
     {
-        Selector().Select(name);
-        WaitUntil([&] { return Selector().SelectedText() == name; }, "the structure " + name);
+        const Window selector = Selector();
+        const std::vector<std::string> items = selector.Items();
+        const auto found = std::find(items.begin(), items.end(), name);
+        ASSERT_NE(found, items.end()) << name;
+        ::SendMessageW(selector.Handle(), CB_SETCURSEL, static_cast<WPARAM>(found - items.begin()), 0);
+        ::SendMessageW(window_.Handle(), WM_COMMAND, MAKEWPARAM(kStructureSelector, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(selector.Handle()));
+        EXPECT_EQ(selector.SelectedText(), name);
     }
 
     // Ends the dialog with a button and waits until it is gone.
