@@ -1,5 +1,6 @@
 #pragma once
-// Creating a dialog's or page's control in one step.
+// What the dialogs' builders share: creating a control in one step, and
+// the answer of a handler that took its message.
 
 #include "rk_window.h"
 
@@ -16,6 +17,11 @@ inline void CreateChild(RkWindow& parent, RkWindow& control, int id = 0, std::st
         control.SetText(caption);
     }
     control.Show();
+}
+
+inline RkWindow::WMResult Handled()
+{
+    return {RkWindow::WMResult::Handled, 0};
 }
 
 }  // namespace NemvoDeveloper

@@ -13,11 +13,6 @@ constexpr int kOkId = 10004;
 constexpr int kCancelId = 10005;
 constexpr int kLeastWidth = 218;
 
-RkWindow::WMResult Handled()
-{
-    return {RkWindow::WMResult::Handled, 0};
-}
-
 }  // namespace
 
 ExternalProgramDialog::ExternalProgramDialog(Settings::ExternalProgram& program)

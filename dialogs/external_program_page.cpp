@@ -20,11 +20,6 @@ constexpr int kButtonWidth = 46;
 // An activated row that the list of programs does not have.
 constexpr RkSourcePosition kRowWithoutProgram{"settings_property_sheet", 542};
 
-RkWindow::WMResult Handled()
-{
-    return {RkWindow::WMResult::Handled, 0};
-}
-
 }  // namespace
 
 ExternalProgramPage::ExternalProgramPage(Settings& settings)

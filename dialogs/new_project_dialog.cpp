@@ -14,11 +14,6 @@ constexpr int kBrowseId = 10001;
 constexpr int kOkId = 10002;
 constexpr int kCancelId = 10003;
 
-RkWindow::WMResult Handled()
-{
-    return {RkWindow::WMResult::Handled, 0};
-}
-
 }  // namespace
 
 bool NewProjectDialog::Created()

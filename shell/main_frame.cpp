@@ -174,6 +174,7 @@ void MainFrame::RegisterCommands()
     RegisterToolCommands();
     buildCommands_.Register();
     run_.Register();
+    projectSettingsCommands_.Register();
     for (int command = kFirstTest; command <= kLastTest; ++command) {
         OnCommand(command, [] {});
     }
