@@ -5,6 +5,7 @@
 #include "rk_command_line.h"
 #include "rk_dialog.h"
 #include "rk_path.h"
+#include "settings_property_sheet.h"
 #include "shared_images.h"
 #include "window_placement.h"
 
@@ -57,8 +58,9 @@ int Run(const std::string& arguments)
     frame.SetProjectCommandsEnabled(false);
     Settings& settings = frame.GetDeveloper().GetSettings();
     if (!FileExists(settings.GetFilePath())) {
-        // First run: the environment settings sheet comes here, with the
-        // built-in defaults, once the sheet exists.
+        // First run: the user sets up the tools before anything else. The
+        // sheet comes again at each start until the file has been written.
+        SettingsPropertySheet(settings).ShowAndSave(&frame);
     }
     if (!FileExists(GetDefaultProjectPath())) {
         CreateDefaultProjectFile(GetDefaultProjectPath());

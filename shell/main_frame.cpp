@@ -3,6 +3,7 @@
 #include "command_ids.h"
 #include "element_arrangement.h"
 #include "exception.h"
+#include "new_project_dialog.h"
 #include "rk_dialog.h"
 #include "rk_file_dialog.h"
 #include "rk_path.h"
@@ -11,8 +12,10 @@
 #include "rk_ui_thread.h"
 #include "rk_wide_text.h"
 #include "script_guard.h"
+#include "settings_property_sheet.h"
 #include "tree_commands.h"
 #include "user_input_dialog.h"
+#include "version_dialog.h"
 #include "window_placement.h"
 
 #include <map>
@@ -176,6 +179,7 @@ void MainFrame::RegisterCommands()
     treeCommands_->Register();
     buildCommands_.Register();
     run_.Register();
+    projectSettingsCommands_.Register();
     for (int command = kFirstTest; command <= kLastTest; ++command) {
         OnCommand(command, [] {});
     }
@@ -184,6 +188,7 @@ void MainFrame::RegisterCommands()
 void MainFrame::RegisterFileCommands()
 {
     OnCommand(kExit, [this] { RkWindow::Close(); });
+    OnCommand(kNewProject, [this] { CreateNewProject(); });
     OnCommand(kOpenProject, [this] {
         if (!AskSaveIfModified()) {
             return;
@@ -242,6 +247,12 @@ void MainFrame::RegisterToolCommands()
 {
     OnCommand(kOpenFolderWindow, [this] { OpenFolder(false); });
     OnCommand(kOpenConsole, [this] { OpenFolder(true); });
+    OnCommand(kEnvironmentSettings, [this] {
+        SettingsPropertySheet(core_.GetSettings()).ShowAndSave(this);
+        RebuildSettingsScript();
+        RebuildAccelerators();
+    });
+    OnCommand(kVersion, [this] { VersionDialog(core_.GetSettings()).ShowDialog(this); });
 }
 
 void MainFrame::RegisterNotifications()
@@ -379,6 +390,37 @@ void MainFrame::ShowProject(LoadedProject loaded)
     RebuildSettingsScript();
     UpdateTitleAndIcons();
     AddToHistory();
+}
+
+void MainFrame::CreateNewProject()
+{
+    if (!AskSaveIfModified()) {
+        return;
+    }
+    NewProjectDialog dialog;
+    if (dialog.ShowDialog(this) != 1) {
+        return;
+    }
+    const std::string& path = dialog.GetPath();
+    const int answer = RkMessageBox(MB_YESNO,
+                                    "以下の設定でプロジェクトを新規に作成します。よろしいですか？"
+                                    "\r\nプロジェクトフォルダ : " +
+                                        GetDirectoryPart(path) + "\r\nプロジェクトファイル名 : " + GetFileName(path),
+                                    "プロジェクト新規作成の確認", MB_ICONINFORMATION)
+                           .Show(*this);
+    if (answer != IDYES) {
+        return;
+    }
+    // The default project is read whole before anything is written, so a
+    // broken one leaves no half project behind.
+    const bool created = GuardProjectFile([&] {
+        LoadedProject project = LoadProjectFile(GetDefaultProjectPath());
+        project.project->SetPath(path);
+        project.project->Save(project.arrangement);
+    });
+    if (created) {
+        OpenProject(path);
+    }
 }
 
 void MainFrame::SaveProject()

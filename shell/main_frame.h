@@ -11,6 +11,7 @@
 #include "main_tab.h"
 #include "main_tool_bar.h"
 #include "main_tree.h"
+#include "project_settings_commands.h"
 #include "rk_form.h"
 #include "rk_splitter_panel.h"
 #include "run_commands.h"
@@ -105,6 +106,7 @@ private:
     void ChooseStructure(int position);
     void ShowProject(LoadedProject loaded);
     void AddToHistory();
+    void CreateNewProject();
     void SaveProject();
     void RemoveSelection();
     void OpenFolder(bool console);
@@ -133,6 +135,7 @@ private:
     // The project's own window icons, large and small, while it has them.
     std::pair<RkIcon, RkIcon> projectIcons_;
     RunCommands run_;
+    ProjectSettingsCommands projectSettingsCommands_{*this};
 };
 
 }  // namespace NemvoDeveloper

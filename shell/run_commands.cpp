@@ -6,6 +6,7 @@
 #include "rk_path.h"
 #include "rk_ui_thread.h"
 #include "standard_input_dialog.h"
+#include "tree_context_menu.h"
 
 #include <memory>
 #include <mutex>
@@ -50,6 +51,7 @@ void RunCommands::Register()
     frame_.OnCommand(kRun, [this] { RunTarget(); });
     frame_.OnCommand(kKillExternalProgram, [this] { KillExternalProgram(); });
     menus_.SetNormalPlace({frame_.GetMenu().GetToolsMenu(), kToolsExternalProgramPosition});
+    menus_.SetOpenFilePlace({frame_.GetTreeContextMenu().GetMenu(), TreeContextMenu::kExternalProgramsPosition});
     ProcessRunner& external = RunnerOf(ScriptHost::kExternalProgramOutput);
     external.SetOnBegin([this] { RkRunOnUiThread([this] { SetExternalProgramRunning(true); }); });
     external.SetOnFinally([this] { RkRunOnUiThread([this] { SetExternalProgramRunning(false); }); });

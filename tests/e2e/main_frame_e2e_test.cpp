@@ -35,8 +35,12 @@ void AddFolder(const Window& main)
 
 TEST(MainFrame, FirstStartWithoutSettingsOrDefaultProject)
 {
-    Session session(Options(std::nullopt));
-    const Window main = session.MainWindow();
+    SessionOptions options = Options(std::nullopt);
+    options.mainWindow.reset();
+    Session session(std::move(options));
+    // The environment settings come first; cancelled, the program starts.
+    session.WaitForWindow({.className = "#32770", .text = "環境設定"}).Wait({.className = "Button", .id = IDCANCEL}).Press();
+    const Window main = session.WaitForWindow(MainWindowMatch());
     EXPECT_EQ(main.Text(), "Nemvo Derivezez");
     SaveScreenshot(main, "main_window_without_project");
 
@@ -56,7 +60,8 @@ TEST(MainFrame, FirstStartWithoutSettingsOrDefaultProject)
     }
     EXPECT_EQ(MenuBar(main).Item({"ファイル(&F)", "履歴(&H)", "(なし)"}).enabled, false);
 
-    EXPECT_EQ(session.Close(), 0u);
+    main.Close();
+    EXPECT_EQ(session.WaitForExit(), std::optional<DWORD>(0));
     const std::string settings = session.ReadFile("NemvoDeveloper.ini");
     EXPECT_EQ(IniValue(settings, "NemvoDeveloper", "LastProject"), "");
     EXPECT_EQ(IniValue(settings, "NemvoDeveloper", "SplitterPosition"), "180");

@@ -1,0 +1,36 @@
+#pragma once
+// Asks where a new project goes: the project file's name and its folder.
+// OK makes sure the folder exists, creating it with its missing parents.
+
+#include "rk_control.h"
+#include "rk_dialog.h"
+
+#include <string>
+
+namespace NemvoDeveloper {
+
+class NewProjectDialog : public RkDialog {
+public:
+    DWORD GetStyle() const override { return WS_CAPTION | WS_THICKFRAME; }
+    DWORD GetExtendedStyle() const override { return WS_EX_TOOLWINDOW; }
+    bool Created() override;
+
+    // After OK: the project file's path; its folder exists.
+    const std::string& GetPath() const { return path_; }
+
+private:
+    void LayOut(int width, int height);
+    void BrowseFolder();
+    void Accept();
+
+    std::string path_;
+    RkStatic fileNameLabel_;
+    RkEdit fileName_;
+    RkStatic folderLabel_;
+    RkEdit folder_;
+    RkButton browse_;
+    RkButton ok_;
+    RkButton cancel_;
+};
+
+}  // namespace NemvoDeveloper

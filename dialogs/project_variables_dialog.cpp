@@ -1,0 +1,86 @@
+#include "project_variables_dialog.h"
+
+#include "child_control.h"
+#include "project_variables.h"
+#include "rk_clipboard.h"
+
+#include <cstring>
+
+namespace NemvoDeveloper {
+
+namespace {
+
+constexpr int kListId = 10001;
+constexpr int kCopyNameId = 10002;
+constexpr const char* kFileVariable = "@@file@@";
+
+}  // namespace
+
+ProjectVariablesDialog::ProjectVariablesDialog() : popupMenu_(RkMenu::CreatePopup())
+{
+    popupMenu_.AppendItem("変数名をコピー(&C)", kCopyNameId);
+}
+
+bool ProjectVariablesDialog::Created()
+{
+    SetText("使用可能変数一覧");
+    list_.Create(CreateParameter(this, kListId));
+    list_.SetFullRowSelect(true);
+    list_.InsertColumn(0, "変数名", 150);
+    list_.InsertColumn(1, "説明", 360);
+    FillList();
+
+    AddNotifyHandler(kListId, [this](NMHDR* header) {
+        if (header->code != static_cast<UINT>(NM_RCLICK)) {
+            return WMResult{WMResult::CallDefault, 0};
+        }
+        ShowPopupMenu();
+        return Handled();
+    });
+    AddCommandHandler(kCopyNameId, [this](int, HWND) {
+        const RkListViewItem selected = list_.GetNextSelected();
+        if (!selected.IsNone()) {
+            // Another program holding the clipboard only means nothing is copied.
+            SetClipboardText(selected.GetText(0));
+        }
+        return Handled();
+    });
+    // The owner shows the list again later; only the owner's end destroys it.
+    OnClose([this] {
+        Hide();
+        return Handled();
+    });
+    OnSize([this](UINT, int width, int height) {
+        list_.MoveWindow(2, 2, width - 4, height - 4);
+        return Handled();
+    });
+    SetClientSize(592, 200, false);
+    list_.Show();
+    return true;
+}
+
+void ProjectVariablesDialog::FillList()
+{
+    for (const ProjectVariables::Variable& variable : ProjectVariables::GetVariables()) {
+        if (!fileVariableShown_ && std::strcmp(variable.name, kFileVariable) == 0) {
+            continue;
+        }
+        const RkListViewItem item = list_.InsertItem(variable.name);
+        item.SetText(1, variable.description);
+    }
+}
+
+void ProjectVariablesDialog::ShowPopupMenu()
+{
+    const POINT cursor = GetCursorPosition();
+    const POINT inList = list_.ScreenToClient(cursor.x, cursor.y);
+    const RkListViewItem hit = list_.HitTest(inList.x, inList.y);
+    if (!hit.IsNone()) {
+        hit.SetSelected(true);
+    }
+    if (!list_.GetNextSelected().IsNone()) {
+        popupMenu_.TrackPopup(*this, cursor.x, cursor.y);
+    }
+}
+
+}  // namespace NemvoDeveloper

@@ -1,0 +1,40 @@
+#pragma once
+// The version information: the program's name, version and build time, and
+// the product versions of the compilers the settings name.
+
+#include "rk_control.h"
+#include "rk_dialog.h"
+#include "rk_icon.h"
+#include "settings.h"
+
+#include <string>
+
+namespace NemvoDeveloper {
+
+class VersionDialog : public RkDialog {
+public:
+    explicit VersionDialog(const Settings& settings);
+
+    DWORD GetStyle() const override { return WS_CAPTION | WS_SYSMENU; }
+    DWORD GetExtendedStyle() const override { return WS_EX_TOOLWINDOW; }
+    bool Created() override;
+
+private:
+    void DrawIcon();
+
+    const Settings& settings_;
+    RkIcon icon_;
+    RkStatic name_;
+    RkStatic version_;
+    RkStatic buildStamp_;
+    RkButton close_;
+    RkStatic compilersCaption_;
+    RkStatic x86_;
+    RkStatic x64_;
+};
+
+// The product version in a file's version resource (its first language),
+// or "" when the file has none or cannot be read.
+std::string ProductVersionOf(const std::string& path);
+
+}  // namespace NemvoDeveloper

@@ -1,0 +1,69 @@
+#include "project_settings_commands.h"
+
+#include "command_ids.h"
+#include "main_frame.h"
+#include "project_dialog.h"
+
+#include <algorithm>
+
+namespace NemvoDeveloper {
+
+namespace {
+
+ProjectDialog::Icons DialogIcons(const SharedImages& images)
+{
+    return {images.GetSmallIcon(1007), images.GetSmallIcon(1008)};
+}
+
+size_t PositionOf(const Project::StructureList& structures, const Project::Structure* structure)
+{
+    const auto found = std::find_if(structures.begin(), structures.end(),
+                                    [structure](const auto& held) { return held.get() == structure; });
+    return static_cast<size_t>(found - structures.begin());
+}
+
+}  // namespace
+
+void ProjectSettingsCommands::Register()
+{
+    frame_.OnCommand(CommandId::kEditDefaultProject, [this] { EditDefaultProject(); });
+    frame_.OnCommand(CommandId::kProjectSettings, [this] { EditProjectSettings(); });
+}
+
+void ProjectSettingsCommands::EditDefaultProject()
+{
+    Project defaultProject;
+    defaultProject.SetPath(GetDefaultProjectPath());
+    defaultProject.LoadNameAndStructures();
+    ProjectDialog dialog(defaultProject, defaultProject.GetStructures().front().get(), true,
+                         DialogIcons(frame_.GetImages()));
+    if (dialog.ShowDialog(&frame_) == 1) {
+        frame_.GuardProjectFile([&] { dialog.GetProject().SaveWithoutTree(); });
+    }
+}
+
+void ProjectSettingsCommands::EditProjectSettings()
+{
+    Developer& core = frame_.GetDeveloper();
+    Project& project = core.GetProject();
+    const Project::Structure* current = core.HasCurrentStructure() ? &core.GetCurrentStructure() : nullptr;
+    ProjectDialog dialog(project, current, false, DialogIcons(frame_.GetImages()));
+    if (dialog.ShowDialog(&frame_) != 1) {
+        return;
+    }
+    Project& edited = dialog.GetProject();
+    project.SetPath(edited.GetPath());
+    project.SetName(edited.GetName());
+    project.SetUseIcon(edited.GetUseIcon());
+    project.SetIconFilePath(edited.GetIconFilePath());
+    project.SetIconFileIndex(edited.GetIconFileIndex());
+    project.GetStructures() = edited.GetStructures();
+    core.SetCurrentStructureIndex(PositionOf(project.GetStructures(), dialog.GetCurrentStructure()));
+    frame_.RebuildStructureMenu();
+    frame_.UpdateTitleAndIcons();
+    project.GetRootElement()->SetText(project.GetName());
+    frame_.GetTree().RefreshRoot();
+    frame_.SetModified(true);
+}
+
+}  // namespace NemvoDeveloper
