@@ -149,13 +149,21 @@ std::string Session::SettingsPath() const
     return ChangeExtension(ProgramPath(), "ini");
 }
 
-// The program replaces its files in one step; a read that meets the moment
-// of the replacement tries again.
+// The program replaces its files in one step, and a file being written is
+// shared with no reader: a read that meets either moment tries again.
 std::string Session::ReadFile(std::string_view relative) const
 {
     const std::string path = PathOf(relative);
     std::optional<std::string> contents;
-    if (!WaitFor([&] { return (contents = RkOs::ReadFile(path)).has_value(); }, 2000)) {
+    const auto read = [&] {
+        try {
+            contents = RkOs::ReadFile(path);
+        } catch (const RkOs::ReadFileException&) {
+            contents.reset();
+        }
+        return contents.has_value();
+    };
+    if (!WaitFor(read, 2000)) {
         throw Failure("cannot read " + path);
     }
     return *contents;

@@ -312,8 +312,10 @@ std::vector<std::string> Window::Items() const
     const LRESULT count = Send(handle_, messages.count, 0, 0);
     std::vector<std::string> items;
     for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT length = Send(handle_, messages.textLength, i, 0);
-        std::wstring buffer(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+        // A list that changes while it is read answers an error (-1) for an
+        // item that is gone: it reads as empty.
+        const LRESULT length = std::max<LRESULT>(Send(handle_, messages.textLength, i, 0), 0);
+        std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
         const LRESULT copied = Send(handle_, messages.text, i, reinterpret_cast<LPARAM>(buffer.data()));
         buffer.resize(static_cast<size_t>(std::clamp<LRESULT>(copied, 0, length)));
         items.push_back(RkFromWide(buffer));
