@@ -40,6 +40,7 @@ bool ExternalProgramDialog::Created()
         return Handled();
     });
     AddCommandHandler(kShowVariablesId, [this](int, HWND) {
+        variablesDialog_.Show();
         return Handled();
     });
     AddCommandHandler(kOkId, [this](int, HWND) {
@@ -51,6 +52,11 @@ bool ExternalProgramDialog::Created()
         EndDialog(0);
         return Handled();
     });
+
+    // An open-file program gets the file it is started on, so its texts may
+    // use @@file@@ too.
+    variablesDialog_.SetFileVariableShown(true);
+    variablesDialog_.ShowDialog(this);
     return true;
 }
 

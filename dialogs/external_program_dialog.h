@@ -5,6 +5,7 @@
 // an empty name or path is stored as it is.
 
 #include "browse_button.h"
+#include "project_variables_dialog.h"
 #include "rk_control.h"
 #include "rk_dialog.h"
 #include "settings.h"
@@ -47,6 +48,7 @@ private:
     RkButton ok_;
     RkButton cancel_;
     int height_ = 0;
+    ProjectVariablesDialog variablesDialog_;
 };
 
 }  // namespace NemvoDeveloper
