@@ -683,6 +683,8 @@ TEST(Settings, ANewProjectIsMadeFromTheDefaultProjectAndOpened)
 
 // What a confirmed sheet changes is used without a restart: the main
 // window's keys and the external-program menus.
+
+// The example project open, with the make tool, editor and target doubles.
 SessionOptions ProjectOptions(const std::string& settings)
 {
     SessionOptions options = Options(settings, "hello\\hello.nmp");
@@ -727,8 +729,9 @@ std::vector<std::string> MakeTargets(const Session& session)
     return targets;
 }
 
-// Waits for the runs, then for the build commands to come back: they go
-// before the make tool starts.
+// Waits for the runs, then for the build commands to come back: they are
+// disabled before the make tool starts, so once its log line is there,
+// enabled again means the run is over.
 void WaitForMakeRuns(const Session& session, const Window& main, const std::vector<std::string>& targets)
 {
     WaitUntil([&] { return MakeTargets(session) == targets; }, "the make runs", 30000);
@@ -767,7 +770,8 @@ TEST(Settings, ABuildKeySetInTheSheetReplacesTheOldOneAtOnce)
     WaitForMakeRuns(session, main, {"build", "build", "clean", "build"});
 }
 
-// A program in the settings and one that the settings script adds.
+// A settings script line that adds a program (the editor double) to the
+// normal external-program menu.
 std::string ScriptProgram(const std::string& name, const std::string& argument)
 {
     return "Developer.external_program_menu_normal.items.append( { name = \"" + name +
