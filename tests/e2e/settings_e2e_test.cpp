@@ -860,6 +860,7 @@ TEST(Settings, TheProgramDialogShowsTheVariablesWithTheFile)
     EXPECT_EQ(list.ColumnCaptions(), (std::vector<std::string>{"変数名", "説明"}));
     EXPECT_EQ(list.Rows(), kVariableRows);
     SaveScreenshot(variables, "project_variables_dialog_with_file");
+    SaveDesktopScreenshot("external_program_dialog_with_variables");
 
     // Closing only hides it, so the button shows it again.
     variables.Close();
