@@ -2,6 +2,8 @@
 
 #include "child_control.h"
 
+#include <algorithm>
+
 namespace NemvoDeveloper {
 
 namespace {
@@ -57,7 +59,19 @@ bool ExternalProgramDialog::Created()
     // use @@file@@ too.
     variablesDialog_.SetFileVariableShown(true);
     variablesDialog_.ShowDialog(this);
+    PlaceVariablesDialog();
     return true;
+}
+
+void ExternalProgramDialog::PlaceVariablesDialog()
+{
+    // Below the dialog, or above it where the screen ends, so that the list
+    // never hides the fields or the OK button it is read beside.
+    const RECT dialog = GetRect();
+    const long screenBottom = RkDesktop().GetRect().bottom;
+    const long height = variablesDialog_.GetHeight();
+    const long top = dialog.bottom + height <= screenBottom ? dialog.bottom : std::max(0L, dialog.top - height);
+    variablesDialog_.SetPosition(dialog.left, top);
 }
 
 void ExternalProgramDialog::CreateControls()

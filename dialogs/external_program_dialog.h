@@ -29,6 +29,7 @@ private:
     void UpdateInputDialogCheck();
     // Keeps the height and a least width while the user drags an edge.
     WMResult KeepSize(int edge, RECT& rect) const;
+    void PlaceVariablesDialog();
 
     Settings::ExternalProgram& program_;
     RkStatic nameLabel_;

@@ -861,6 +861,10 @@ TEST(Settings, TheProgramDialogShowsTheVariablesWithTheFile)
     EXPECT_EQ(list.Rows(), kVariableRows);
     SaveScreenshot(variables, "project_variables_dialog_with_file");
     SaveDesktopScreenshot("external_program_dialog_with_variables");
+    RECT overlap{};
+    const RECT listRect = variables.Rect();
+    const RECT dialogRect = dialog.window.Rect();
+    EXPECT_FALSE(::IntersectRect(&overlap, &listRect, &dialogRect)) << "the list hides part of the dialog";
 
     // Closing only hides it, so the button shows it again.
     variables.Close();
