@@ -27,7 +27,10 @@ class Sheet {
 public:
     explicit Sheet(Window window) : window_(window) {}
 
-    static Sheet WaitFor(const Session& session) { return Sheet(session.WaitForWindow(Match(kSheetTitle))); }
+    static Sheet WaitFor(const Session& session, int timeout = kTimeout)
+    {
+        return Sheet(session.WaitForWindow(Match(kSheetTitle), timeout));
+    }
 
     static Sheet Open(const Session& session, const Window& main)
     {
@@ -314,8 +317,10 @@ TEST(Settings, FirstStartShowsTheSheetUntilTheSettingsAreWritten)
     options.mainWindow.reset();
     Session session(std::move(options));
 
-    // The sheet comes before the main window is shown.
-    Sheet sheet = Sheet::WaitFor(session);
+    // The sheet comes before the main window is shown, so it gets the time
+    // of a start.
+    const int startTimeout = SessionOptions{}.startTimeout;
+    Sheet sheet = Sheet::WaitFor(session, startTimeout);
     EXPECT_TRUE(TopLevelWindows(session.ProcessId(), MainWindowMatch()).empty());
     EXPECT_EQ(sheet.TabCaptions(), (std::vector<std::string>{"コンパイラx86", "コンパイラx64", "連携", "表示",
                                                              "ショートカット", "外部プログラム", "その他"}));
@@ -332,7 +337,7 @@ TEST(Settings, FirstStartShowsTheSheetUntilTheSettingsAreWritten)
 
     // So the sheet comes again; OK writes what it holds.
     session.Restart("");
-    sheet = Sheet::WaitFor(session);
+    sheet = Sheet::WaitFor(session, startTimeout);
     EXPECT_EQ(EditTexts(sheet.CurrentPage()), std::vector<std::string>(6)) << "the cancelled text is gone";
     SetEditTexts(sheet.CurrentPage(), kX86.texts);
     sheet.Ok();
@@ -345,7 +350,7 @@ TEST(Settings, FirstStartShowsTheSheetUntilTheSettingsAreWritten)
 
     // Written once, the settings open the program directly from now on.
     session.Restart("");
-    main = session.WaitForWindow(MainWindowMatch());
+    main = session.WaitForWindow(MainWindowMatch(), startTimeout);
     EXPECT_TRUE(TopLevelWindows(session.ProcessId(), Sheet::Match(kSheetTitle)).empty());
     const Sheet again = Sheet::Open(session, main);
     EXPECT_EQ(EditTexts(again.CurrentPage()), kX86.texts);
