@@ -171,18 +171,28 @@ void SelectInTree(const Window& main, std::initializer_list<std::string_view> pa
 
 // The mouse passes over another item on its way, as a hand's does, and lets
 // go once the folder shows the drop: a short drag can be over before
-// Wine's drag loop has seen it. (Wine's tree shows no drop on the selected
-// item, so the folder must not be the selected one.)
+// Wine's drag loop has seen it. Now and then Wine starts no drag loop for a
+// press at all; then the drag is given up with Escape and made again.
+// (Wine's tree shows no drop on the selected item, so the folder must not
+// be the selected one.)
 void DragOntoFolder(const Window& main, std::initializer_list<std::string_view> file,
                     std::initializer_list<std::string_view> past, std::initializer_list<std::string_view> folder)
 {
     const TreeView tree = Tree(main);
-    MouseDrag drag(tree.ItemPoint(file));
-    for (const auto& stop : {past, folder}) {
-        drag.MoveTo(tree.ItemPoint(stop));
-        WaitUntil([&] { return tree.Item(stop).dropHighlighted; }, "the drop shown on the way");
+    for (int attempt = 1;; ++attempt) {
+        MouseDrag drag(tree.ItemPoint(file));
+        drag.MoveTo(tree.ItemPoint(past));
+        if (WaitFor([&] { return tree.Item(past).dropHighlighted; }, 3000)) {
+            drag.MoveTo(tree.ItemPoint(folder));
+            WaitUntil([&] { return tree.Item(folder).dropHighlighted; }, "the folder to show the drop");
+            drag.Drop();
+            return;
+        }
+        if (attempt == 3) {
+            throw Failure("no drag started");
+        }
+        PressKeys("Escape");
     }
-    drag.Drop();
 }
 
 void ClickTreeButton(const Window& main, int command)
