@@ -397,19 +397,15 @@ void RunTarget(const Session& session, const Window& main)
 }
 
 // The tool menu's external programs: the one of the settings, then the
-// settings script's separator and program. (A menu read from outside now
-// and then gives a caption as garbage once; it is read again.)
+// settings script's separator and program.
 void ExpectExternalMenu(const Window& main)
 {
+    const Menu bar = MenuBar(main);
     std::string captions;
-    const bool read = WaitFor([&] {
-        captions.clear();
-        for (const MenuItem& item : MenuBar(main).Item({"ツール(&T)", "外部プログラム(&E)"}).items) {
-            captions += (captions.empty() ? "" : " ") + (item.separator ? std::string("-") : item.caption);
-        }
-        return captions == "出力あり - スクリプトの道具";
-    });
-    EXPECT_TRUE(read) << captions;
+    for (const MenuItem& item : bar.Item({"ツール(&T)", "外部プログラム(&E)"}).items) {
+        captions += (captions.empty() ? "" : " ") + (item.separator ? std::string("-") : item.caption);
+    }
+    EXPECT_EQ(captions, "出力あり - スクリプトの道具");
 }
 
 void RunExternalPrograms(const Session& session, const Window& main)
