@@ -229,8 +229,9 @@ TEST_F(DriverTest, SetsAndReadsTextsOfEditsComboAndListBoxes)
     const Window combo = main.Find({.id = kCombo});
     EXPECT_EQ(combo.Items(), (std::vector<std::string>{"Debug", "Release", "デバッグ"}));
     EXPECT_EQ(combo.SelectedText(), "Debug");
+    // The parent has handled the choice when Select returns.
     combo.Select("デバッグ");
-    WaitForLog("combo デバッグ");
+    EXPECT_TRUE(Logged("combo デバッグ"));
     EXPECT_EQ(combo.SelectedIndex(), 2);
     EXPECT_THROW(combo.Select("無い"), Failure);
 
@@ -238,7 +239,7 @@ TEST_F(DriverTest, SetsAndReadsTextsOfEditsComboAndListBoxes)
     EXPECT_EQ(list.Items(), (std::vector<std::string>{"一行目", "二行目"}));
     EXPECT_EQ(list.SelectedIndex(), -1);
     list.Select(1);
-    WaitForLog("list 1");
+    EXPECT_TRUE(Logged("list 1"));
     EXPECT_EQ(list.SelectedText(), "二行目");
 }
 
