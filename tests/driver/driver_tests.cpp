@@ -445,4 +445,17 @@ TEST_F(DriverTest, CommandLineToolWaitsTakesScreenshotsAndCloses)
     EXPECT_NE(session->ReadFile("rk_driver_target.ini").find("Closed=1"), std::string::npos);
 }
 
+// ------------------------------------------------------------------ the clipboard and icons
+
+TEST_F(DriverTest, SetsAndReadsTheClipboardAndAWindowWithoutIconHasNone)
+{
+    Start();
+    SetClipboardText("表示 ソ\r\n二行目");
+    EXPECT_EQ(ClipboardText(), "表示 ソ\r\n二行目");
+    SetClipboardText("");
+    EXPECT_EQ(ClipboardText(), "");
+    // The target sets no icon; the probe answers for it all the same.
+    EXPECT_TRUE(WindowIcon(main, true).pixels.empty());
+}
+
 }  // namespace

@@ -351,8 +351,8 @@ std::string HostPath(std::string_view path);
 // ------------------------------------------------------------------ icons and the clipboard
 
 // The window's small or large icon (WM_GETICON) drawn at its own size over
-// black; empty when it has none. The probe draws it inside the program,
-// since another process cannot use the program's icons under Wine.
+// black; empty when it has none. The probe draws it inside the program:
+// under Wine, WM_GETICON from another process answers no icon.
 Image WindowIcon(const Window& window, bool small);
 // An icon resource of an executable file, loaded at size x size and drawn
 // as WindowIcon draws: the same icon gives the same pixels.
