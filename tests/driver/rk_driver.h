@@ -359,7 +359,9 @@ Image WindowIcon(const Window& window, bool small);
 Image ResourceIcon(const std::string& file, int resourceId, int size);
 
 // The clipboard's text (as CP932), empty when it holds none. Both wait
-// while another program has the clipboard open.
+// while another program has the clipboard open, and hold it open for a
+// moment themselves: to wait for a program's copy, watch
+// GetClipboardSequenceNumber rather than reading again and again.
 std::string ClipboardText();
 void SetClipboardText(std::string_view text);
 

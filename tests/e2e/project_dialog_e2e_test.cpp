@@ -811,8 +811,12 @@ TEST(ProjectDialog, TheListOfVariablesCopiesANameAndComesBackAfterClosing)
         if (row == 9) {
             SaveScreenshot(variables, "project_variables_dialog_menu");
         }
+        // Reading the clipboard opens it, and the program gives up a copy
+        // to a clipboard held open: wait for the copy without opening it.
+        const DWORD before = ::GetClipboardSequenceNumber();
         ChoosePopupItem(variables, {"変数名をコピー(&C)"});
-        WaitUntil([&] { return ClipboardText() == rows[static_cast<size_t>(row)][0]; }, "the copied name");
+        WaitUntil([&] { return ::GetClipboardSequenceNumber() != before; }, "the copy");
+        EXPECT_EQ(ClipboardText(), rows[static_cast<size_t>(row)][0]);
     }
 
     // Closing only hides it; the button shows the same list again.
