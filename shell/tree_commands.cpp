@@ -88,14 +88,17 @@ RkWindow::WMResult TreeCommands::OnTreeNotify(NMHDR* header)
     case TVN_SELCHANGEDW:
         ShowSelectionState();
         return Answer(0);
+    case NM_CLICK:
+        toggledSinceClick_ = false;
+        return Answer(0);
     case TVN_ITEMEXPANDEDW:
-        lastToggleTime_ = ::GetTickCount();
+        toggledSinceClick_ = true;
         return Answer(0);
     case NM_RCLICK:
         ShowContextMenu();
         return Answer(TRUE);
     case NM_DBLCLK:
-        if (::GetTickCount() - lastToggleTime_ > ::GetDoubleClickTime()) {
+        if (!toggledSinceClick_) {
             OpenSelectedFile();
         }
         return Answer(0);

@@ -41,9 +41,9 @@ private:
     MainFrame& frame_;
     MainTree& tree_;
     TreeDragDrop dragDrop_;
-    // When a folder last opened or closed: a double click that did it opens
-    // no file.
-    DWORD lastToggleTime_ = 0;
+    // A double click whose first click opened or closed a folder opens no
+    // file. Moves expand folders too; only a click of the user starts anew.
+    bool toggledSinceClick_ = false;
 };
 
 }  // namespace NemvoDeveloper

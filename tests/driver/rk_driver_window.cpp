@@ -403,16 +403,27 @@ std::vector<Window> TopLevelWindows(DWORD processId, const Match& match)
     return search.found;
 }
 
+// A window that never came is told together with the windows that are
+// there instead: often a box of another text or a dialog still open.
 Window WaitForTopLevel(DWORD processId, const Match& match, int timeoutMilliseconds)
 {
     Window found;
-    WaitUntil(
+    const bool came = WaitFor(
         [&] {
             const std::vector<Window> windows = TopLevelWindows(processId, match);
             found = windows.empty() ? Window() : windows.front();
             return found.Exists();
         },
-        "top-level " + match.Describe() + " of process " + std::to_string(processId), timeoutMilliseconds);
+        timeoutMilliseconds);
+    if (!came) {
+        std::string present;
+        for (const Window& window : TopLevelWindows(processId)) {
+            present += "\n  \"" + window.ClassName() + "\" \"" + window.Text() + "\"";
+        }
+        throw Failure("timed out after " + std::to_string(timeoutMilliseconds) + " ms waiting for top-level " +
+                      match.Describe() + " of process " + std::to_string(processId) +
+                      "; its visible top-level windows:" + present);
+    }
     return found;
 }
 

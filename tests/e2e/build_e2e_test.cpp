@@ -227,15 +227,25 @@ TEST(Build, MakeRebuildCleanAndCompileOnTheExampleProject)
         "commandline=\"editor.exe\" C:\\p\\a.c -line 30",
         "commandline=\"editor.exe\" \"" + folder + "\\my src\\b.c\" -line 7",
     };
-    for (int line = 0; line < 4; ++line) {
+    // One click at a time: editors started together may write their log
+    // lines in any order. The last line opens nothing, so the first line's
+    // second start follows right after the third.
+    const auto doubleClickAndWait = [&](int line, size_t starts) {
         DoubleClick(LinePoint(box, line));
-    }
-    WaitUntil([&] { return LogLines(session, "editor-log.txt").size() >= 3; }, "the editor's starts");
+        WaitUntil([&] { return LogLines(session, "editor-log.txt").size() >= starts; }, "the editor's start");
+    };
+    doubleClickAndWait(0, 1);
+    doubleClickAndWait(1, 2);
+    doubleClickAndWait(2, 3);
+    DoubleClick(LinePoint(box, 3));
+    doubleClickAndWait(0, 4);
     std::vector<std::string> started = LogLines(session, "editor-log.txt");
     for (std::string& line : started) {
         line = line.substr(0, line.find('\t'));
     }
-    EXPECT_EQ(started, editorLines);
+    std::vector<std::string> expected = editorLines;
+    expected.push_back(editorLines.front());
+    EXPECT_EQ(started, expected);
     // The double-click selected nothing: the box's own word selection is off.
     DWORD selectionStart = 0;
     DWORD selectionEnd = 0;

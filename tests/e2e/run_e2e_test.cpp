@@ -55,6 +55,15 @@ Window OutputBox(const Window& main, int page)
     return tab.Wait({.className = "Edit"});
 }
 
+// The submenu "外部プログラムで開く(&P)" of the tree's context menu, shown for
+// the item at the path.
+MenuItem TreeOpenWithMenu(const Window& main, std::initializer_list<std::string_view> path)
+{
+    RightClick(Tree(main).ItemPoint(path));
+    WaitUntil([&] { return !OpenPopupMenus(main).empty(); }, "the context menu");
+    return OpenPopupMenus(main).front().Item({"外部プログラムで開く(&P)"});
+}
+
 void ClickPage(const Window& main, int page)
 {
     const RECT tab = TabControl(main.Wait({.id = 3002})).TabRect(page);
@@ -205,6 +214,12 @@ TEST(Run, TheTargetWithItsStandardInputStoppedAndStartedAgain)
     ASSERT_EQ(external.items.size(), 1u);
     EXPECT_EQ(external.items[0].caption, "(なし)");
     EXPECT_FALSE(external.items[0].enabled);
+    const MenuItem openWith = TreeOpenWithMenu(main, {"hello", "src", "src\\hello.c"});
+    ASSERT_EQ(openWith.items.size(), 1u);
+    EXPECT_EQ(openWith.items[0].caption, "(なし)");
+    EXPECT_FALSE(openWith.items[0].enabled);
+    PressKeys("Escape");
+    WaitUntil([&] { return OpenPopupMenus(main).empty(); }, "the context menu to close");
 
     main.Activate();
     PressKeys("F9");
@@ -282,7 +297,9 @@ const char* const kExternalSettings =
     "CurrentDirectory=\r\nUseOutputEdit=0\r\nUseInputDialog=0\r\n"
     "[ExternalProgram1]\r\nName=日本語の道具\r\nForOpenFile=0\r\nPath=@@project_folder_path@@\\..\\道具\\表示.exe\r\n"
     "Argument=引数 @@user_input@@\r\nCurrentDirectory=@@project_folder_path@@\\@@user_input@@\r\n"
-    "UseOutputEdit=1\r\nUseInputDialog=1\r\n";
+    "UseOutputEdit=1\r\nUseInputDialog=1\r\n"
+    "[ExternalProgram2]\r\nName=ツリーから開く\r\nForOpenFile=1\r\nPath=tool.exe\r\nArgument=\"\"@@file@@\" 木\"\r\n"
+    "CurrentDirectory=\r\nUseOutputEdit=1\r\nUseInputDialog=0\r\n";
 
 const char* const kExternalScript = R"(
 function Program( name, path, argument, forOpenFile, output, input ) {
@@ -439,6 +456,16 @@ TEST(Run, ExternalProgramsFromTheSettingsScript)
     dialog = WaitForInputDialog(session, "ファイルを開く");
     WaitForOutput(box, "argument 1: " + session.PathOf("hello\\src\\hello.c") + "\r\n");
     EndInput(dialog);
+    WaitUntilIdle(main);
+
+    // The open-file programs of the settings hang in the tree's context menu
+    // and get the right-clicked file as a whole path.
+    const MenuItem openWith = TreeOpenWithMenu(main, {"hello", "src", "src\\hello.h"});
+    EXPECT_EQ(Describe(openWith.items), "ツリーから開く");
+    ChoosePopupItem(main, {"外部プログラムで開く(&P)", "ツリーから開く"});
+    WaitForOutput(box, "argument 2: 木\r\n");
+    EXPECT_NE(box.Text().find("argument 1: " + session.PathOf("hello\\src\\hello.h") + "\r\n"), std::string::npos)
+        << box.Text();
     WaitUntilIdle(main);
 }
 

@@ -256,7 +256,20 @@ TEST(Tree, EditsFoldersAndFilesAndReopensExactlyAsLeft)
     WaitUntil([&] { return Tree(main).Item({"p", "lib"}).ChildLabels().size() == 2; }, "the file back in");
     EXPECT_EQ(Tree(main).Item({"p", "lib"}).ChildLabels().back(), last);
 
-    // Opening a file of a type no program opens says so.
+    // A double click on a folder's button opens and closes the folder, not
+    // the selected file.
+    SelectItem(main, {"p", "notes.zzq"});
+    const RECT src = Tree(main).ItemRect(Tree(main).Item({"p", "src"}).handle);
+    DoubleClick(POINT{src.left - 28, (src.top + src.bottom) / 2});
+    EXPECT_FALSE(WaitFor([&] { return TopLevelWindows(session.ProcessId(), {.className = "#32770"}).size() > 0; }, 1000));
+    EXPECT_TRUE(Tree(main).Item({"p", "src"}).expanded);
+
+    // Opening a file of a type no program opens says so, also right after a
+    // move opened a folder.
+    ClickTreeButton(main, kMoveUp);
+    WaitUntil([&] { return Tree(main).Item({"p", "lib"}).ChildLabels().size() == 3; }, "notes.zzq in lib");
+    ClickTreeButton(main, kMoveDown);
+    WaitUntil([&] { return Tree(main).Item({"p"}).ChildLabels().back() == "notes.zzq"; }, "notes.zzq back");
     DoubleClick(Tree(main).ItemPoint({"p", "notes.zzq"}));
     box = session.WaitForMessageBox("ファイルオープンエラー");
     EXPECT_EQ(box.Message(), "ファイルを開けませんでした。\r\nファイル : notes.zzq");
