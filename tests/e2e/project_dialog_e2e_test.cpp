@@ -649,6 +649,9 @@ TEST(ProjectDialog, CancelTheCloseBoxAndEscapeChangeNothingInMemoryOrOnDisk)
         SCOPED_TRACE(way.way);
         const SettingsDialog dialog = SettingsDialog::Open(session, main);
         ChangeEverywhere(session, dialog);
+        if (&way == &ways[0]) {
+            SaveScreenshot(dialog.GetWindow(), "project_dialog_changed_before_leaving");
+        }
         way.leave(dialog);
         WaitUntil([&] { return !dialog.GetWindow().Exists(); }, "the dialog to close");
 
