@@ -2,6 +2,8 @@
 
 #include "child_control.h"
 
+#include <algorithm>
+
 namespace NemvoDeveloper {
 
 namespace {
@@ -40,6 +42,7 @@ bool ExternalProgramDialog::Created()
         return Handled();
     });
     AddCommandHandler(kShowVariablesId, [this](int, HWND) {
+        variablesDialog_.Show();
         return Handled();
     });
     AddCommandHandler(kOkId, [this](int, HWND) {
@@ -51,7 +54,24 @@ bool ExternalProgramDialog::Created()
         EndDialog(0);
         return Handled();
     });
+
+    // An open-file program gets the file it is started on, so its texts may
+    // use @@file@@ too.
+    variablesDialog_.SetFileVariableShown(true);
+    variablesDialog_.ShowDialog(this);
+    PlaceVariablesDialog();
     return true;
+}
+
+void ExternalProgramDialog::PlaceVariablesDialog()
+{
+    // Below the dialog, or above it where the screen ends, so that the list
+    // never hides the fields or the OK button it is read beside.
+    const RECT dialog = GetRect();
+    const long screenBottom = RkDesktop().GetRect().bottom;
+    const long height = variablesDialog_.GetHeight();
+    const long top = dialog.bottom + height <= screenBottom ? dialog.bottom : std::max(0L, dialog.top - height);
+    variablesDialog_.SetPosition(dialog.left, top);
 }
 
 void ExternalProgramDialog::CreateControls()

@@ -5,6 +5,7 @@
 // an empty name or path is stored as it is.
 
 #include "browse_button.h"
+#include "project_variables_dialog.h"
 #include "rk_control.h"
 #include "rk_dialog.h"
 #include "settings.h"
@@ -28,6 +29,7 @@ private:
     void UpdateInputDialogCheck();
     // Keeps the height and a least width while the user drags an edge.
     WMResult KeepSize(int edge, RECT& rect) const;
+    void PlaceVariablesDialog();
 
     Settings::ExternalProgram& program_;
     RkStatic nameLabel_;
@@ -47,6 +49,7 @@ private:
     RkButton ok_;
     RkButton cancel_;
     int height_ = 0;
+    ProjectVariablesDialog variablesDialog_;
 };
 
 }  // namespace NemvoDeveloper

@@ -1,13 +1,16 @@
 // The environment settings as a user meets them: the sheet at the first
 // start, every page edited and confirmed or cancelled, the shortcut key and
-// external-program dialogs, and the settings read back after a restart;
-// besides, the version information and a new project.
+// external-program dialogs with the variables list, the settings read back
+// after a restart, and a confirmed sheet taking effect at once (the build
+// shortcut, the external-program menus); besides, the version information
+// and a new project.
 
 #include "nd_e2e_support.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -24,7 +27,10 @@ class Sheet {
 public:
     explicit Sheet(Window window) : window_(window) {}
 
-    static Sheet WaitFor(const Session& session) { return Sheet(session.WaitForWindow(Match(kSheetTitle))); }
+    static Sheet WaitFor(const Session& session, int timeout = kTimeout)
+    {
+        return Sheet(session.WaitForWindow(Match(kSheetTitle), timeout));
+    }
 
     static Sheet Open(const Session& session, const Window& main)
     {
@@ -311,8 +317,10 @@ TEST(Settings, FirstStartShowsTheSheetUntilTheSettingsAreWritten)
     options.mainWindow.reset();
     Session session(std::move(options));
 
-    // The sheet comes before the main window is shown.
-    Sheet sheet = Sheet::WaitFor(session);
+    // The sheet comes before the main window is shown, so it gets the time
+    // of a start.
+    const int startTimeout = SessionOptions{}.startTimeout;
+    Sheet sheet = Sheet::WaitFor(session, startTimeout);
     EXPECT_TRUE(TopLevelWindows(session.ProcessId(), MainWindowMatch()).empty());
     EXPECT_EQ(sheet.TabCaptions(), (std::vector<std::string>{"コンパイラx86", "コンパイラx64", "連携", "表示",
                                                              "ショートカット", "外部プログラム", "その他"}));
@@ -329,7 +337,7 @@ TEST(Settings, FirstStartShowsTheSheetUntilTheSettingsAreWritten)
 
     // So the sheet comes again; OK writes what it holds.
     session.Restart("");
-    sheet = Sheet::WaitFor(session);
+    sheet = Sheet::WaitFor(session, startTimeout);
     EXPECT_EQ(EditTexts(sheet.CurrentPage()), std::vector<std::string>(6)) << "the cancelled text is gone";
     SetEditTexts(sheet.CurrentPage(), kX86.texts);
     sheet.Ok();
@@ -342,7 +350,7 @@ TEST(Settings, FirstStartShowsTheSheetUntilTheSettingsAreWritten)
 
     // Written once, the settings open the program directly from now on.
     session.Restart("");
-    main = session.WaitForWindow(MainWindowMatch());
+    main = session.WaitForWindow(MainWindowMatch(), startTimeout);
     EXPECT_TRUE(TopLevelWindows(session.ProcessId(), Sheet::Match(kSheetTitle)).empty());
     const Sheet again = Sheet::Open(session, main);
     EXPECT_EQ(EditTexts(again.CurrentPage()), kX86.texts);
@@ -674,6 +682,209 @@ TEST(Settings, ANewProjectIsMadeFromTheDefaultProjectAndOpened)
               "デフォルトプロジェクト名 : " + path);
     EXPECT_EQ(IniValue(session.ReadFile("NemvoDeveloper.ini"), "ProjectHistory", "History0"),
               "デフォルトプロジェクト名\x07" + path);
+}
+
+// ------------------------------------------------------------------ the sheet taking effect at once
+
+// What a confirmed sheet changes is used without a restart: the main
+// window's keys and the external-program menus.
+
+// The example project open, with the make tool, editor and target doubles.
+SessionOptions ProjectOptions(const std::string& settings)
+{
+    SessionOptions options = Options(settings, "hello\\hello.nmp");
+    options.tools = {HostPath(RK_E2E_TOOL_RK_FAKE_NMAKE), HostPath(RK_E2E_TOOL_RK_ECHO_TARGET),
+                     HostPath(RK_E2E_TOOL_RK_FAKE_EDITOR)};
+    return options;
+}
+
+Window OpenHello(Session& session)
+{
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the example project");
+    return main;
+}
+
+// The start lines a test double wrote into its log so far.
+std::vector<std::string> DoubleLog(const Session& session, const std::string& name)
+{
+    std::vector<std::string> lines;
+    if (session.FileExists(name)) {
+        std::istringstream log(session.ReadFile(name));
+        for (std::string line; std::getline(log, line);) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// The targets of the make runs so far: the make tool's command line
+// between the Makefile and the working folder.
+std::vector<std::string> MakeTargets(const Session& session)
+{
+    std::vector<std::string> targets;
+    for (const std::string& line : DoubleLog(session, "nmake-log.txt")) {
+        const std::string makefile = "\\Makefile\" ";
+        const size_t start = line.find(makefile);
+        const size_t end = line.find('\t');
+        targets.push_back(start == std::string::npos || end == std::string::npos
+                              ? line
+                              : line.substr(start + makefile.size(), end - start - makefile.size()));
+    }
+    return targets;
+}
+
+// Waits for the runs, then for the build commands to come back: they are
+// disabled before the make tool starts, so once its log line is there,
+// enabled again means the run is over.
+void WaitForMakeRuns(const Session& session, const Window& main, const std::vector<std::string>& targets)
+{
+    WaitUntil([&] { return MakeTargets(session) == targets; }, "the make runs", 30000);
+    WaitUntil([&] { return MainToolBar(main).Button(2017).Enabled(); }, "the build commands back", 30000);
+}
+
+void PressOnMain(const Window& main, std::string_view keys)
+{
+    main.Activate();
+    PressKeys(keys);
+}
+
+TEST(Settings, ABuildKeySetInTheSheetReplacesTheOldOneAtOnce)
+{
+    Session session(ProjectOptions(kSettings + "[Compiler]\r\nMakeCommandPathX86=nmake.exe\r\n"
+                                               "[ShortcutKey]\r\nBuildKey=09007600\r\n"));
+    const Window main = OpenHello(session);
+    PressOnMain(main, "Ctrl+F7");
+    WaitForMakeRuns(session, main, {"build"});
+
+    const Sheet sheet = Sheet::Open(session, main);
+    const Window page = sheet.ShowPage("ショートカット");
+    ChooseShortcut(session, page, 1, "ビルド", "Shift+F11", "Shift+F11");
+    SaveScreenshot(sheet.GetWindow(), "settings_page_shortcut_build_key");
+    sheet.Ok();
+    EXPECT_EQ(IniValue(session.ReadFile("NemvoDeveloper.ini"), "ShortcutKey", "BuildKey"), "05007a00");
+
+    PressOnMain(main, "Shift+F11");
+    WaitForMakeRuns(session, main, {"build", "build"});
+    // The old key does nothing now: the next run is the clean pressed after it.
+    PressOnMain(main, "Ctrl+F7");
+    PressOnMain(main, "F8");
+    WaitForMakeRuns(session, main, {"build", "build", "clean"});
+    // The fixed key of the command stays.
+    PressOnMain(main, "F6");
+    WaitForMakeRuns(session, main, {"build", "build", "clean", "build"});
+}
+
+// A settings script line that adds a program (the editor double) to the
+// normal external-program menu.
+std::string ScriptProgram(const std::string& name, const std::string& argument)
+{
+    return "Developer.external_program_menu_normal.items.append( { name = \"" + name +
+           "\", path = \"editor.exe\", argument = \"" + argument +
+           "\", current_directory = \"\", for_open_file = false, use_output_edit = false, use_input_dialog = false } );\n";
+}
+
+std::vector<std::string> ExternalMenuLabels(const Window& main)
+{
+    const Menu menu = MenuBar(main);
+    std::vector<std::string> labels;
+    for (const MenuItem& item : menu.Item({"ツール(&T)", "外部プログラム(&E)"}).items) {
+        labels.push_back(item.caption);
+    }
+    return labels;
+}
+
+TEST(Settings, TheExternalProgramMenusFollowTheSheetAtOnce)
+{
+    SessionOptions options = ProjectOptions(kSettings);
+    options.files.emplace_back("道具\\tools.nut", ScriptProgram("スクリプトの道具", "from-script"));
+    Session session(std::move(options));
+    const Window main = OpenHello(session);
+    EXPECT_EQ(ExternalMenuLabels(main), std::vector<std::string>{"(なし)"});
+
+    Sheet sheet = Sheet::Open(session, main);
+    ProgramsPage{sheet.ShowPage("外部プログラム")}.AddProgram(
+        session, {"設定の道具", false, "editor.exe", "from-settings", "", false, false});
+    SetEditTexts(sheet.ShowPage("その他"), {session.PathOf("道具\\tools.nut")});
+    sheet.Ok();
+    EXPECT_EQ(ExternalMenuLabels(main), (std::vector<std::string>{"設定の道具", "スクリプトの道具"}));
+
+    // The items run their programs.
+    ChooseMenu(main, {"ツール(&T)", "外部プログラム(&E)", "スクリプトの道具"});
+    WaitUntil([&] { return DoubleLog(session, "editor-log.txt").size() == 1; }, "the script's program to start");
+    EXPECT_NE(DoubleLog(session, "editor-log.txt")[0].find("from-script"), std::string::npos);
+    ChooseMenu(main, {"ツール(&T)", "外部プログラム(&E)", "設定の道具"});
+    WaitUntil([&] { return DoubleLog(session, "editor-log.txt").size() == 2; }, "the settings' program to start");
+    EXPECT_NE(DoubleLog(session, "editor-log.txt")[1].find("from-settings"), std::string::npos);
+
+    // Even a cancelled sheet runs the script again.
+    RkTest::WriteBytes(session.PathOf("道具\\tools.nut"), ScriptProgram("新しい道具", "new"));
+    sheet = Sheet::Open(session, main);
+    sheet.Cancel();
+    EXPECT_EQ(ExternalMenuLabels(main), (std::vector<std::string>{"設定の道具", "新しい道具"}));
+}
+
+// ------------------------------------------------------------------ the variables list
+
+// The variables an external program may use, with their descriptions, in
+// the list's order; "@@file@@" is there for the open-file programs.
+const std::vector<std::vector<std::string>> kVariableRows = {
+    {"@@user_input@@", "実行時にダイアログが一度だけ開き入力された値に置換されます。"},
+    {"@@file@@", "タイプが個別ファイルオープン時のみ有効。指定されたファイルパス。"},
+    {"@@project_name@@", "プロジェクト名"},
+    {"@@project_folder_path@@", "プロジェクトフォルダのパス"},
+    {"@@project_folder_name@@", "プロジェクトフォルダの名前"},
+    {"@@target_path@@", "出力ファイルのパス"},
+    {"@@output_folder_path@@", "出力フォルダのパス"},
+    {"@@output_folder_name@@", "出力フォルダの名前"},
+    {"@@all_files@@", "プロジェクトに登録されている全ファイルの羅列"},
+    {"@@header_files@@", "プロジェクトに登録されているヘッダファイルの羅列"},
+    {"@@source_files@@", "プロジェクトに登録されているソースファイルの羅列"},
+    {"@@header_source_files@@", "プロジェクトに登録されているヘッダファイルとソースファイルの羅列"},
+};
+
+TEST(Settings, TheProgramDialogShowsTheVariablesWithTheFile)
+{
+    Session session(Options(kSettings));
+    const Window main = session.MainWindow();
+    const Sheet sheet = Sheet::Open(session, main);
+    const ProgramsPage programs{sheet.ShowPage("外部プログラム")};
+    programs.Add().Press();
+    const ProgramDialog dialog = WaitForProgramDialog(session);
+
+    // The list is made with the dialog, hidden until the button asks for it.
+    Match match = Sheet::Match("使用可能変数一覧");
+    match.visible = false;
+    const Window variables = session.WaitForWindow(match);
+    EXPECT_FALSE(variables.IsVisible());
+    EXPECT_EQ(Window(::GetWindow(variables.Handle(), GW_OWNER)), dialog.window);
+    const Window showButton = ButtonOf(dialog.window, "使用可能変数一覧ダイアログの表示");
+    showButton.Press();
+    WaitUntil([&] { return variables.IsVisible(); }, "the variables list to show");
+    const ListView list(variables.Wait({.className = "SysListView32", .id = 10001}));
+    EXPECT_EQ(list.ColumnCaptions(), (std::vector<std::string>{"変数名", "説明"}));
+    EXPECT_EQ(list.Rows(), kVariableRows);
+    SaveScreenshot(variables, "project_variables_dialog_with_file");
+    SaveDesktopScreenshot("external_program_dialog_with_variables");
+    RECT overlap{};
+    const RECT listRect = variables.Rect();
+    const RECT dialogRect = dialog.window.Rect();
+    EXPECT_FALSE(::IntersectRect(&overlap, &listRect, &dialogRect)) << "the list hides part of the dialog";
+
+    // Closing only hides it, so the button shows it again.
+    variables.Close();
+    WaitUntil([&] { return !variables.IsVisible(); }, "the variables list to hide");
+    EXPECT_TRUE(variables.Exists());
+    showButton.Press();
+    WaitUntil([&] { return variables.IsVisible(); }, "the variables list to show again");
+    EXPECT_EQ(list.Rows().size(), kVariableRows.size());
+
+    // It goes with the program dialog; the program's fields are its own.
+    dialog.Fill(kOpener);
+    dialog.Ok();
+    WaitUntil([&] { return !variables.Exists(); }, "the variables list to go with its owner");
+    EXPECT_EQ(programs.Names(), std::vector<std::string>{kOpener.name});
+    sheet.Cancel();
 }
 
 }  // namespace
