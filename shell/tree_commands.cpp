@@ -3,6 +3,7 @@
 #include "command_ids.h"
 #include "file_input_dialog.h"
 #include "main_frame.h"
+#include "rk_os.h"
 #include "rk_path.h"
 #include "rk_shell_execute.h"
 #include "rk_wide_text.h"
@@ -28,9 +29,14 @@ bool Holds(const ElementItem& item)
 }
 
 // Opened for appending and closed at once: an existing file keeps its
-// content. A file that cannot be made stays in the project all the same.
+// content. A typed path may name folders that do not exist yet; they are
+// made first. A file that cannot be made stays in the project all the same.
 void CreateFileIfMissing(const std::string& path)
 {
+    const std::string folder = GetDirectoryPart(path);
+    if (!IsDirectory(folder)) {
+        RkOs::CreateDirectories(folder);
+    }
     HANDLE file = ::CreateFileW(RkToWide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {

@@ -229,8 +229,9 @@ TEST_F(DriverTest, SetsAndReadsTextsOfEditsComboAndListBoxes)
     const Window combo = main.Find({.id = kCombo});
     EXPECT_EQ(combo.Items(), (std::vector<std::string>{"Debug", "Release", "デバッグ"}));
     EXPECT_EQ(combo.SelectedText(), "Debug");
+    // The parent has handled the choice when Select returns.
     combo.Select("デバッグ");
-    WaitForLog("combo デバッグ");
+    EXPECT_TRUE(Logged("combo デバッグ"));
     EXPECT_EQ(combo.SelectedIndex(), 2);
     EXPECT_THROW(combo.Select("無い"), Failure);
 
@@ -238,7 +239,7 @@ TEST_F(DriverTest, SetsAndReadsTextsOfEditsComboAndListBoxes)
     EXPECT_EQ(list.Items(), (std::vector<std::string>{"一行目", "二行目"}));
     EXPECT_EQ(list.SelectedIndex(), -1);
     list.Select(1);
-    WaitForLog("list 1");
+    EXPECT_TRUE(Logged("list 1"));
     EXPECT_EQ(list.SelectedText(), "二行目");
 }
 
@@ -442,6 +443,19 @@ TEST_F(DriverTest, CommandLineToolWaitsTakesScreenshotsAndCloses)
     EXPECT_EQ(run("close ドライバ"), 0u);
     EXPECT_TRUE(session->WaitForExit().has_value());
     EXPECT_NE(session->ReadFile("rk_driver_target.ini").find("Closed=1"), std::string::npos);
+}
+
+// ------------------------------------------------------------------ the clipboard and icons
+
+TEST_F(DriverTest, SetsAndReadsTheClipboardAndAWindowWithoutIconHasNone)
+{
+    Start();
+    SetClipboardText("表示 ソ\r\n二行目");
+    EXPECT_EQ(ClipboardText(), "表示 ソ\r\n二行目");
+    SetClipboardText("");
+    EXPECT_EQ(ClipboardText(), "");
+    // The target sets no icon; the probe answers for it all the same.
+    EXPECT_TRUE(WindowIcon(main, true).pixels.empty());
 }
 
 }  // namespace

@@ -141,7 +141,8 @@ public:
     std::vector<std::string> Items() const;
     int SelectedIndex() const;                          // -1 when nothing is selected
     std::string SelectedText() const;
-    // Selects the entry and tells the parent, as a choice by the user does.
+    // Selects the entry and tells the parent, as a choice by the user does;
+    // the parent has handled the choice on return.
     void Select(int index) const;
     void Select(std::string_view text) const;
 
@@ -346,6 +347,23 @@ std::string SaveDesktopScreenshot(std::string_view name);
 std::string ArtifactPath(std::string_view name);
 // A path of the Linux host (as CMake gives them) in Wine's form: "Z:\...".
 std::string HostPath(std::string_view path);
+
+// ------------------------------------------------------------------ icons and the clipboard
+
+// The window's small or large icon (WM_GETICON) drawn at its own size over
+// black; empty when it has none. The probe draws it inside the program:
+// under Wine, WM_GETICON from another process answers no icon.
+Image WindowIcon(const Window& window, bool small);
+// An icon resource of an executable file, loaded at size x size and drawn
+// as WindowIcon draws: the same icon gives the same pixels.
+Image ResourceIcon(const std::string& file, int resourceId, int size);
+
+// The clipboard's text (as CP932), empty when it holds none. Both wait
+// while another program has the clipboard open, and hold it open for a
+// moment themselves: to wait for a program's copy, watch
+// GetClipboardSequenceNumber rather than reading again and again.
+std::string ClipboardText();
+void SetClipboardText(std::string_view text);
 
 // ------------------------------------------------------------------ programs
 

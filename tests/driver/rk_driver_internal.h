@@ -16,6 +16,9 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 std::string TextWithoutMessages(HWND window);
 // The window's class, id and caption, for messages.
 std::string Describe(HWND window);
+// Asks the probe library inside the window's process (a query of
+// rk_driver_probe_protocol.h) and returns its reply.
+std::string AskProbe(const Window& window, uint32_t query);
 // Makes sure that the window's thread has handled what was queued for it
 // before now (input included): two round trips through its message queue.
 void Settle(HWND window);

@@ -1,5 +1,5 @@
 // Menus of another process: read by the probe library inside the program,
-// chosen with real keys.
+// chosen with real keys. The probe's client is here too.
 
 #include "rk_driver_internal.h"
 
@@ -13,6 +13,7 @@
 
 namespace RkDriver {
 
+using Internal::AskProbe;
 using Internal::Describe;
 
 namespace {
@@ -38,7 +39,9 @@ struct Unhooker {
     void operator()(HHOOK hook) const { ::UnhookWindowsHookEx(hook); }
 };
 
-std::string AskProbe(const Window& window, RkDriverProbe::Query query)
+}  // namespace
+
+std::string Internal::AskProbe(const Window& window, uint32_t query)
 {
     static uint32_t queries = 0;
     const uint64_t parameter = (static_cast<uint64_t>(::GetCurrentProcessId()) << 32) | ++queries;
@@ -65,6 +68,8 @@ std::string AskProbe(const Window& window, RkDriverProbe::Query query)
     }
     return std::string(reply->text, reply->length);
 }
+
+namespace {
 
 std::vector<std::string> Fields(const std::string& line)
 {

@@ -1,7 +1,7 @@
 // The probe library: loaded into the program's UI thread by the driver's
-// message hook, it describes the thread's menus, which another process
-// cannot read under Wine. It answers only the driver's registered message
-// and changes nothing in the program.
+// message hook, it describes the thread's menus and draws a window's icons,
+// which another process cannot do under Wine. It answers only the driver's
+// registered message and changes nothing in the program.
 
 #include "rk_driver_probe_protocol.h"
 
@@ -88,6 +88,19 @@ std::string DescribePopups()
     return out;
 }
 
+std::string DescribeIcon(HWND window, WPARAM which)
+{
+    const RkDriverProbe::DrawnIcon drawn =
+        RkDriverProbe::DrawIcon(reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, which, 0)));
+    if (drawn.pixels.empty()) {
+        return {};
+    }
+    std::string bytes(reinterpret_cast<const char*>(&drawn.width), sizeof(drawn.width));
+    bytes.append(reinterpret_cast<const char*>(&drawn.height), sizeof(drawn.height));
+    bytes.append(reinterpret_cast<const char*>(drawn.pixels.data()), drawn.pixels.size() * sizeof(uint32_t));
+    return bytes;
+}
+
 void Answer(HWND window, WPARAM query, LPARAM lParam)
 {
     HANDLE mapping = ::OpenFileMappingW(FILE_MAP_WRITE, FALSE, RkDriverProbe::MappingName(lParam).c_str());
@@ -102,6 +115,8 @@ void Answer(HWND window, WPARAM query, LPARAM lParam)
             Describe(::GetMenu(window), 0, text);
         } else if (query == RkDriverProbe::kPopupMenus) {
             text = DescribePopups();
+        } else if (query == RkDriverProbe::kSmallIcon || query == RkDriverProbe::kLargeIcon) {
+            text = DescribeIcon(window, query == RkDriverProbe::kSmallIcon ? ICON_SMALL : ICON_BIG);
         }
         const size_t length = std::min(text.size(), RkDriverProbe::kMappingSize - sizeof(RkDriverProbe::Reply));
         std::memcpy(reply->text, text.data(), length);

@@ -78,10 +78,12 @@ void CollectDescendants(HWND parent, const Match& match, std::vector<Window>& fo
     }
 }
 
+// Sent, not posted: the parent has handled the change when this returns, so
+// a read that follows sees its effect.
 void SendCommandToParent(const Window& control, WORD code)
 {
-    ::PostMessageW(::GetParent(control.Handle()), WM_COMMAND, MAKEWPARAM(control.Id(), code),
-                   reinterpret_cast<LPARAM>(control.Handle()));
+    Send(::GetParent(control.Handle()), WM_COMMAND, MAKEWPARAM(control.Id(), code),
+         reinterpret_cast<LPARAM>(control.Handle()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The project settings dialog as a user meets it: every field of two
 // structures entered on the seven pages, kept through OK, save, close and a
-// new start, and the structures dialog.
+// new start; edits thrown away by every way of leaving without OK; the
+// structures dialog; the list of variables; the default project.
 
 #include "nd_e2e_support.h"
 
@@ -29,6 +30,24 @@ void ClickButton(const Window& button)
 {
     Window(::GetAncestor(button.Handle(), GA_ROOT)).Activate();
     Click(button.Center());
+}
+
+// Clicks the close box in the window's caption, found where the window
+// answers that it is.
+void ClickCloseBox(const Window& window)
+{
+    const RECT rect = window.Rect();
+    for (int y = rect.top; y < rect.top + 40; ++y) {
+        for (int x = rect.right - 1; x > rect.right - 60; --x) {
+            if (::SendMessageW(window.Handle(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+                window.Activate();
+                // A few pixels inside the box, clear of its edge.
+                Click({x - 3, y + 3});
+                return;
+            }
+        }
+    }
+    throw Failure("no close box in " + window.Text());
 }
 
 // Clicks a button and waits for what it does.
@@ -552,6 +571,335 @@ TEST(ProjectDialog, EveryFieldOfEveryStructureSurvivesOkSaveAndANewStart)
         dialog.ShowPage(page);
         SaveScreenshot(dialog.GetWindow(), "project_dialog_page" + std::to_string(page + 1));
     }
+    dialog.End(kCancel);
+    EXPECT_EQ(session.Close(), 0u);
+}
+
+// ---------------------------------------------------------------- leaving without OK
+
+// Everything the dialog shows of the project, structure by structure.
+std::vector<std::string> DescribeDialog(const SettingsDialog& dialog)
+{
+    std::vector<std::string> shown{dialog.NameEdit().Text(),
+                                   dialog.Labelled(6, "タイトルバーに指定したアイコンを使用する。").IsChecked() ? "1" : "0"};
+    for (const std::string& structure : dialog.Selector().Items()) {
+        dialog.ChooseStructure(structure);
+        shown.push_back("[" + structure + "]");
+        for (const Field& field : kFields) {
+            shown.push_back(Shown(dialog, field));
+        }
+        const Lists lists = ShownLists(dialog);
+        for (const auto* list : {&lists.includes, &lists.defines, &lists.warnings, &lists.libraries}) {
+            shown.push_back(std::to_string(list->size()) + (list->empty() ? "" : " " + list->front()));
+        }
+    }
+    return shown;
+}
+
+// Edits on several pages of both structures, the project's name and icon,
+// and a new structure.
+void ChangeEverywhere(const Session& session, const SettingsDialog& dialog)
+{
+    dialog.NameEdit().SetText("捨てる名前");
+    dialog.ChooseStructure("Debug");
+    dialog.Control(0, "Edit", 0).SetText("捨てる");
+    AddDefine(dialog, "THROWN_AWAY", 1);
+    dialog.Control(3, "ComboBox", 0).Select("すべて表示");
+    dialog.ChooseStructure("Release");
+    dialog.Control(5, "Edit", 0).SetText("/捨てる");
+    dialog.Control(0, "ComboBox", 0).Select("x64");
+    const Window useIcon = dialog.Labelled(6, "タイトルバーに指定したアイコンを使用する。");
+    PressAndWait(useIcon, [&] { return useIcon.IsChecked(); }, "the icon check");
+    const StructuresDialog structures = StructuresDialog::Open(session, dialog);
+    structures.Create("捨てる構成", 1);
+    structures.End(kOk);
+    EXPECT_EQ(dialog.Selector().Items(), (std::vector<std::string>{"Debug", "Release", "捨てる構成"}));
+}
+
+TEST(ProjectDialog, CancelTheCloseBoxAndEscapeChangeNothingInMemoryOrOnDisk)
+{
+    Session session(Options(kSettings, "hello\\hello.nmp"));
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+    const std::string onDisk = session.ReadFile("hello\\hello.nmp");
+
+    SettingsDialog first = SettingsDialog::Open(session, main);
+    const std::vector<std::string> unchanged = DescribeDialog(first);
+    // What the example project holds, so that the comparison below means something.
+    ASSERT_GE(unchanged.size(), 3u);
+    EXPECT_EQ(unchanged[0], "hello");
+    EXPECT_EQ(unchanged[1], "0");
+    EXPECT_EQ(unchanged[2], "[Debug]");
+    first.End(kCancel);
+
+    const struct {
+        const char* way;
+        std::function<void(const SettingsDialog&)> leave;
+    } ways[] = {
+        {"キャンセル", [](const SettingsDialog& dialog) { ClickButton(dialog.GetWindow().Wait({.id = kCancel})); }},
+        {"close box", [](const SettingsDialog& dialog) { ClickCloseBox(dialog.GetWindow()); }},
+        {"Escape",
+         [](const SettingsDialog& dialog) {
+             dialog.ShowPage(2);
+             ClickButton(dialog.NameEdit());
+             PressKeys("Escape");
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const SettingsDialog dialog = SettingsDialog::Open(session, main);
+        ChangeEverywhere(session, dialog);
+        if (&way == &ways[0]) {
+            SaveScreenshot(dialog.GetWindow(), "project_dialog_changed_before_leaving");
+        }
+        way.leave(dialog);
+        WaitUntil([&] { return !dialog.GetWindow().Exists(); }, "the dialog to close");
+
+        EXPECT_EQ(main.Text(), "hello - Nemvo Derivezez");
+        EXPECT_EQ(Tree(main).Read().ChildLabels(), std::vector<std::string>{"hello"});
+        EXPECT_EQ(StructureSelector(main).Items(), (std::vector<std::string>{"Debug", "Release"}));
+        EXPECT_EQ(StructureSelector(main).SelectedText(), "Debug");
+        EXPECT_EQ(session.ReadFile("hello\\hello.nmp"), onDisk);
+        const SettingsDialog again = SettingsDialog::Open(session, main);
+        EXPECT_EQ(DescribeDialog(again), unchanged);
+        again.End(kCancel);
+    }
+    // Nothing to save: the program ends without asking.
+    EXPECT_EQ(session.Close(), 0u);
+    EXPECT_EQ(session.ReadFile("hello\\hello.nmp"), onDisk);
+}
+
+// ---------------------------------------------------------------- the structures dialog
+
+std::vector<std::string> StructureMenu(const Window& main)
+{
+    const Menu bar = MenuBar(main);
+    std::vector<std::string> names;
+    for (const MenuItem& item : bar.Item({"ビルド(&B)", "現在のプロジェクト構成(&P)"}).items) {
+        names.push_back(item.Label());
+    }
+    return names;
+}
+
+void DeleteStructure(const StructuresDialog& structures, int index)
+{
+    const size_t count = structures.List().Items().size();
+    structures.List().Select(index);
+    PressAndWait(structures.window.Wait({.id = 10002}), [&] { return structures.List().Items().size() == count - 1; },
+                 "the deleted structure");
+}
+
+TEST(ProjectDialog, StructuresAreCopiedRefusedTellApartByCaseAndDeletedDownToOne)
+{
+    Session session(Options(kSettings, "hello\\hello.nmp"));
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+
+    SettingsDialog dialog = SettingsDialog::Open(session, main);
+    dialog.ChooseStructure("Release");
+    StructuresDialog structures = StructuresDialog::Open(session, dialog);
+    EXPECT_EQ(structures.List().Items(), (std::vector<std::string>{"Debug", "Release"}));
+    const struct {
+        std::string name;
+        int source;
+        std::string message;
+    } refusals[] = {
+        {"", 0, "作成する構成名を入力してください。"},
+        {"Debug", 1, "構成名 Debug は既に存在します。"},
+        {"新しい構成", -1, "コピー元となる構成を選んでください。"},
+    };
+    for (const auto& refusal : refusals) {
+        structures.ExpectRefused(session, refusal.name, refusal.source, refusal.message);
+    }
+    // Only the letter case differs: a structure of its own, copied from Release.
+    structures.Create("debug", 1);
+    structures.ExpectRefused(session, "debug", 0, "構成名 debug は既に存在します。");
+    structures.Create("DEBUG", 0);
+    EXPECT_EQ(structures.List().Items(), (std::vector<std::string>{"Debug", "Release", "debug", "DEBUG"}));
+    structures.End(kOk);
+
+    EXPECT_EQ(dialog.Selector().Items(), (std::vector<std::string>{"Debug", "Release", "debug", "DEBUG"}));
+    EXPECT_EQ(dialog.Selector().SelectedText(), "Debug");
+    const std::pair<std::string, std::string> outputFolders[] = {
+        {"debug", "Release"}, {"DEBUG", "Debug"}, {"Debug", "Debug"}, {"Release", "Release"}};
+    for (const auto& [structure, output] : outputFolders) {
+        dialog.ChooseStructure(structure);
+        EXPECT_EQ(dialog.Control(0, "Edit", 0).Text(), output) << structure;
+    }
+    dialog.ChooseStructure("debug");
+    dialog.Control(0, "Edit", 0).SetText("小文字");
+    dialog.ChooseStructure("DEBUG");
+    EXPECT_EQ(dialog.Control(0, "Edit", 0).Text(), "Debug") << "the other case keeps its own values";
+    dialog.End(kOk);
+
+    WaitUntil([&] { return StructureSelector(main).Items().size() == 4; }, "the new structures");
+    EXPECT_EQ(StructureSelector(main).Items(), (std::vector<std::string>{"Debug", "Release", "debug", "DEBUG"}));
+    EXPECT_EQ(StructureSelector(main).SelectedText(), "DEBUG");
+    EXPECT_EQ(StructureMenu(main), (std::vector<std::string>{"Debug", "Release", "debug", "DEBUG"}));
+    EXPECT_TRUE(MenuBar(main).Item({"ビルド(&B)", "現在のプロジェクト構成(&P)", "DEBUG"}).checked);
+    EXPECT_FALSE(MenuBar(main).Item({"ビルド(&B)", "現在のプロジェクト構成(&P)", "debug"}).checked);
+
+    // Down to one; the last one stays.
+    dialog = SettingsDialog::Open(session, main);
+    structures = StructuresDialog::Open(session, dialog);
+    for (const int index : {0, 2, 0}) {
+        DeleteStructure(structures, index);
+    }
+    EXPECT_EQ(structures.List().Items(), std::vector<std::string>{"debug"});
+    structures.List().Select(0);
+    ClickButton(structures.window.Wait({.id = 10002}));
+    EXPECT_EQ(structures.List().Items(), std::vector<std::string>{"debug"}) << "the last structure cannot go";
+    SaveScreenshot(structures.window, "project_dialog_structures_last");
+    structures.End(kOk);
+    EXPECT_EQ(dialog.Selector().Items(), std::vector<std::string>{"debug"});
+    EXPECT_EQ(dialog.Control(0, "Edit", 0).Text(), "小文字");
+    dialog.End(kOk);
+
+    WaitUntil([&] { return StructureSelector(main).Items().size() == 1; }, "one structure");
+    EXPECT_EQ(StructureSelector(main).SelectedText(), "debug");
+    EXPECT_EQ(StructureMenu(main), std::vector<std::string>{"debug"});
+    main.Activate();
+    PressKeys("Ctrl+S");
+    WaitUntil([&] { return IniValue(session.ReadFile("hello\\hello.nmp"), "Structure0", "Name") == "debug"; },
+              "the save");
+    const std::string saved = session.ReadFile("hello\\hello.nmp");
+    EXPECT_EQ(IniValue(saved, "Structure0", "OutputDirectoryName"), "小文字");
+    EXPECT_EQ(saved.find("[Structure1]"), std::string::npos) << "the structures after the last are gone";
+    EXPECT_EQ(session.Close(), 0u);
+}
+
+// ---------------------------------------------------------------- the list of variables
+
+TEST(ProjectDialog, TheListOfVariablesCopiesANameAndComesBackAfterClosing)
+{
+    Session session(Options(kSettings, "hello\\hello.nmp"));
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+    const SettingsDialog dialog = SettingsDialog::Open(session, main);
+    const Window showButton = dialog.Labelled(0, "使用可能変数一覧ダイアログの表示");
+    EXPECT_FALSE(session.WaitForWindow({.text = "使用可能変数一覧", .visible = false}).IsVisible())
+        << "made with the dialog, shown only when asked";
+
+    ClickButton(showButton);
+    const Window variables = session.WaitForWindow({.text = "使用可能変数一覧"});
+    const ListView list(variables.Wait({.className = "SysListView32"}));
+    EXPECT_EQ(list.ColumnCaptions(), (std::vector<std::string>{"変数名", "説明"}));
+    // No file variable: it has a value only for programs opened on a file.
+    const std::vector<std::vector<std::string>> rows = {
+        {"@@user_input@@", "実行時にダイアログが一度だけ開き入力された値に置換されます。"},
+        {"@@project_name@@", "プロジェクト名"},
+        {"@@project_folder_path@@", "プロジェクトフォルダのパス"},
+        {"@@project_folder_name@@", "プロジェクトフォルダの名前"},
+        {"@@target_path@@", "出力ファイルのパス"},
+        {"@@output_folder_path@@", "出力フォルダのパス"},
+        {"@@output_folder_name@@", "出力フォルダの名前"},
+        {"@@all_files@@", "プロジェクトに登録されている全ファイルの羅列"},
+        {"@@header_files@@", "プロジェクトに登録されているヘッダファイルの羅列"},
+        {"@@source_files@@", "プロジェクトに登録されているソースファイルの羅列"},
+        {"@@header_source_files@@", "プロジェクトに登録されているヘッダファイルとソースファイルの羅列"},
+    };
+    EXPECT_EQ(list.Rows(), rows);
+    SaveScreenshot(variables, "project_variables_dialog");
+
+    // The row under the cursor is the one copied, whichever was selected.
+    for (const int row : {2, 9, 0}) {
+        SetClipboardText("前の内容");
+        const RECT rect = list.RowRect(row);
+        RightClick({rect.left + 20, (rect.top + rect.bottom) / 2});
+        WaitUntil([&] { return !OpenPopupMenus(variables).empty(); }, "the context menu");
+        const std::vector<Menu> menus = OpenPopupMenus(variables);
+        ASSERT_EQ(menus.front().items.size(), 1u);
+        EXPECT_EQ(menus.front().items[0].caption, "変数名をコピー(&C)");
+        EXPECT_EQ(list.SelectedRows(), std::vector<int>{row});
+        if (row == 9) {
+            SaveScreenshot(variables, "project_variables_dialog_menu");
+        }
+        // Reading the clipboard opens it, and the program gives up a copy
+        // to a clipboard held open: wait for the copy without opening it.
+        const DWORD before = ::GetClipboardSequenceNumber();
+        ChoosePopupItem(variables, {"変数名をコピー(&C)"});
+        WaitUntil([&] { return ::GetClipboardSequenceNumber() != before; }, "the copy");
+        EXPECT_EQ(ClipboardText(), rows[static_cast<size_t>(row)][0]);
+    }
+
+    // Closing only hides it; the button shows the same list again.
+    ClickCloseBox(variables);
+    WaitUntil([&] { return !variables.IsVisible(); }, "the list to hide");
+    EXPECT_TRUE(variables.Exists());
+    ClickButton(showButton);
+    WaitUntil([&] { return variables.IsVisible(); }, "the list to show again");
+    EXPECT_EQ(list.Rows(), rows);
+    dialog.End(kCancel);
+    EXPECT_FALSE(variables.Exists()) << "gone with the project dialog";
+    EXPECT_EQ(session.Close(), 0u);
+}
+
+// ---------------------------------------------------------------- the default project
+
+TEST(ProjectDialog, TheDefaultProjectIsEditedSavedWithoutElementsAndStartsTheNextNewProject)
+{
+    SessionOptions options = Options(kSettings, "hello\\hello.nmp");
+    // A stale element and a third structure: saving keeps neither the
+    // element nor a structure deleted in the dialog.
+    options.defaultProject = "[Project]\r\nName=既定の名前\r\nUseIcon=0\r\nIconFilePath=\r\nIconFileIndex=0\r\n"
+                             "Element1=stale.c\t1\t0\r\n"
+                             "[Structure0]\r\nName=Debug\r\nOutputDirectoryName=Debug\r\nTargetName=target.exe\r\n"
+                             "[Structure1]\r\nName=Release\r\nOutputDirectoryName=Release\r\n"
+                             "[Structure2]\r\nName=Extra\r\nOutputDirectoryName=Extra\r\n";
+    Session session(std::move(options));
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+    const Image projectIcon = ResourceIcon(session.ProgramPath(), 1007, 16);
+    const Image defaultIcon = ResourceIcon(session.ProgramPath(), 1008, 16);
+    ASSERT_NE(projectIcon.pixels, defaultIcon.pixels);
+
+    ChooseMenu(main, {"ツール(&T)", "デフォルトプロジェクトの編集(&D)..."});
+    SettingsDialog dialog(session.WaitForWindow({.text = "デフォルトのプロジェクト設定"}));
+    EXPECT_EQ(WindowIcon(dialog.GetWindow(), true).pixels, defaultIcon.pixels);
+    EXPECT_EQ(dialog.NameEdit().Text(), "既定の名前");
+    EXPECT_EQ(dialog.Selector().Items(), (std::vector<std::string>{"Debug", "Release", "Extra"}));
+    EXPECT_EQ(dialog.Selector().SelectedText(), "Debug");
+    dialog.NameEdit().SetText("新しい 既定名");
+    const StructuresDialog structures = StructuresDialog::Open(session, dialog);
+    DeleteStructure(structures, 1);
+    structures.End(kOk);
+    dialog.Control(0, "Edit", 0).SetText("出力 既定");
+    dialog.Control(0, "Edit", 1).SetText("既定.exe");
+    SaveScreenshot(dialog.GetWindow(), "project_dialog_default_project");
+    dialog.End(kOk);
+    // The file is written after the dialog has gone: a round trip through the
+    // main window's queue waits for the end of the command.
+    main.Activate();
+
+    const std::string saved = session.ReadFile("default.nmp");
+    EXPECT_EQ(IniValue(saved, "Project", "Name"), "新しい 既定名");
+    EXPECT_EQ(saved.find("Element"), std::string::npos) << saved;
+    EXPECT_EQ(IniValue(saved, "Structure0", "OutputDirectoryName"), "出力 既定");
+    EXPECT_EQ(IniValue(saved, "Structure0", "TargetName"), "既定.exe");
+    EXPECT_EQ(IniValue(saved, "Structure1", "Name"), "Extra");
+    EXPECT_EQ(saved.find("[Structure2]"), std::string::npos) << saved;
+    // The open project is another one: untouched.
+    EXPECT_EQ(main.Text(), "hello - Nemvo Derivezez");
+    EXPECT_EQ(StructureSelector(main).Items(), (std::vector<std::string>{"Debug", "Release"}));
+
+    // The next new project starts from it.
+    ChooseMenu(main, {"ファイル(&F)", "新規プロジェクト(&N)..."});
+    const Window newProject = session.WaitForWindow({.text = "新規プロジェクト"});
+    newProject.Wait({.className = "Edit"}).SetText("neu.nmp");
+    newProject.Descendants({.className = "Edit"}).at(1).SetText(session.PathOf("neu"));
+    ClickButton(newProject.Wait({.text = "OK"}));
+    session.WaitForMessageBox("プロジェクト新規作成の確認").Press(IDYES);
+    WaitUntil([&] { return main.Text() == "新しい 既定名 - Nemvo Derivezez"; }, "the new project");
+    EXPECT_EQ(StructureSelector(main).Items(), (std::vector<std::string>{"Debug", "Extra"}));
+    const std::string created = session.ReadFile("neu\\neu.nmp");
+    EXPECT_EQ(IniValue(created, "Structure0", "OutputDirectoryName"), "出力 既定");
+    EXPECT_EQ(IniValue(created, "Structure1", "Name"), "Extra");
+
+    dialog = SettingsDialog::Open(session, main);
+    EXPECT_EQ(WindowIcon(dialog.GetWindow(), true).pixels, projectIcon.pixels);
+    EXPECT_EQ(dialog.NameEdit().Text(), "新しい 既定名");
+    EXPECT_EQ(dialog.Control(0, "Edit", 0).Text(), "出力 既定");
+    EXPECT_EQ(dialog.Control(0, "Edit", 1).Text(), "既定.exe");
     dialog.End(kCancel);
     EXPECT_EQ(session.Close(), 0u);
 }
