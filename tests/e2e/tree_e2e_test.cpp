@@ -301,6 +301,32 @@ TEST(Tree, DragsInsideTheTreeAndOutToAnotherProgram)
     const TreeView tree = Tree(main);
     Tree(main).EnsureVisible(tree.Item({"例", "src", "inc", "src\\util.h"}).handle);
 
+    // Escape ends a drag where it is: nothing moves, nothing is modified
+    // (the open command asks no question).
+    const std::string unmoved = DescribeTree(main);
+    {
+        MouseDrag drag(tree.ItemPoint({"例", "src", "src\\app.rc"}));
+        drag.MoveTo(tree.ItemPoint({"例", "lib"}));
+        WaitUntil([&] { return tree.Item({"例", "lib"}).dropHighlighted; }, "the highlight on lib");
+        PressKeys("Escape");
+        WaitUntil([&] { return !tree.Item({"例", "lib"}).dropHighlighted; }, "the highlight to go");
+    }
+    EXPECT_EQ(DescribeTree(main), unmoved);
+    main.Activate();
+    PressKeys("Ctrl+O");
+    session.WaitForWindow({.className = "#32770", .text = "開く"});
+    PressKeys("Escape");
+    WaitUntil([&] { return TopLevelWindows(session.ProcessId(), {.className = "#32770"}).empty(); }, "no dialog");
+
+    // A move that moves nothing still marks the project modified.
+    SelectItem(main, {"例", "src"});
+    ClickTreeButton(main, kMoveUp);
+    EXPECT_EQ(DescribeTree(main), unmoved);
+    main.Activate();
+    PressKeys("Ctrl+O");
+    session.WaitForMessageBox("プロジェクトの上書き保存の確認").Press(IDCANCEL);
+    WaitUntil([&] { return TopLevelWindows(session.ProcessId(), {.className = "#32770"}).empty(); }, "no dialog");
+
     // A file dropped onto a folder goes in as its first child; the screenshot
     // shows the drag on its way.
     {
