@@ -69,8 +69,24 @@ int main()
     const TreeView tree = NdE2e::Tree(main);
     const HWND treeWindow = tree.GetWindow().Handle();
 
+    // What a message costs that the program answers at once: the part of
+    // each figure below that is only the way there and back.
+    std::vector<double> roundTrip;
+    for (int step = 0; step < 100; ++step) {
+        const RkStopwatch stopwatch;
+        ::SendMessageW(main.Handle(), WM_NULL, 0, 0);
+        roundTrip.push_back(stopwatch.Milliseconds());
+    }
+
     // Down through the whole folder, then up again.
     const TreeItem move = tree.Item({"large", "move"});
+    // Selecting alone, as each move ends: the tool bars and menus follow.
+    std::vector<double> select;
+    for (int file = 0; file < 100; ++file) {
+        const RkStopwatch stopwatch;
+        ::SendMessageW(treeWindow, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(move.children[file].handle));
+        select.push_back(stopwatch.Milliseconds());
+    }
     tree.EnsureVisible(move.children.front().handle);
     ::SendMessageW(treeWindow, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(move.children.front().handle));
     std::vector<double> down;
@@ -113,6 +129,8 @@ int main()
     }
 
     std::printf("NemvoDeveloper.exe under Wine, project tree of %d items\n", 3 + kMoveFiles + kDragFiles);
+    Report("a message answered at once (the way there and back)", roundTrip);
+    Report("select the next file", select);
     Report("move down one step in a folder of 1,000 files", down);
     Report("move up one step in a folder of 1,000 files", up);
     Report("drag over the next row (mouse steps included)", over);
