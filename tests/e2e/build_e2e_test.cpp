@@ -45,13 +45,6 @@ SessionOptions BuildOptions(const std::string& settings)
     return options;
 }
 
-Window OpenHello(Session& session)
-{
-    const Window main = session.MainWindow();
-    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
-    return main;
-}
-
 void WriteMakeScript(const Session& session, const std::string& script)
 {
     RkTest::WriteBytes(session.PathOf("nmake-script.txt"), script);

@@ -76,6 +76,36 @@ std::string DescribeTree(const RkDriver::Window& main)
     return text;
 }
 
+RkDriver::Window OpenHello(RkDriver::Session& session)
+{
+    const RkDriver::Window main = session.MainWindow();
+    RkDriver::WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the example project");
+    return main;
+}
+
+// Written out here, not taken from the program, so that a wrong text there
+// shows.
+std::vector<std::vector<std::string>> VariableRows(bool withFile)
+{
+    std::vector<std::vector<std::string>> rows = {
+        {"@@user_input@@", "実行時にダイアログが一度だけ開き入力された値に置換されます。"},
+        {"@@project_name@@", "プロジェクト名"},
+        {"@@project_folder_path@@", "プロジェクトフォルダのパス"},
+        {"@@project_folder_name@@", "プロジェクトフォルダの名前"},
+        {"@@target_path@@", "出力ファイルのパス"},
+        {"@@output_folder_path@@", "出力フォルダのパス"},
+        {"@@output_folder_name@@", "出力フォルダの名前"},
+        {"@@all_files@@", "プロジェクトに登録されている全ファイルの羅列"},
+        {"@@header_files@@", "プロジェクトに登録されているヘッダファイルの羅列"},
+        {"@@source_files@@", "プロジェクトに登録されているソースファイルの羅列"},
+        {"@@header_source_files@@", "プロジェクトに登録されているヘッダファイルとソースファイルの羅列"},
+    };
+    if (withFile) {
+        rows.insert(rows.begin() + 1, {"@@file@@", "タイプが個別ファイルオープン時のみ有効。指定されたファイルパス。"});
+    }
+    return rows;
+}
+
 std::string IniValue(const std::string& contents, const std::string& section, const std::string& key)
 {
     const std::string header = "[" + section + "]";

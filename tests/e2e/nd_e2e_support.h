@@ -27,6 +27,13 @@ RkDriver::Toolbar MainToolBar(const RkDriver::Window& main);
 RkDriver::Window StructureSelector(const RkDriver::Window& main);
 RkDriver::Window TreePane(const RkDriver::Window& main);
 
+// The main window once the example project is open in it.
+RkDriver::Window OpenHello(RkDriver::Session& session);
+
+// The rows (name, description) of the variables list in its order; the file
+// variable is listed only for external programs.
+std::vector<std::vector<std::string>> VariableRows(bool withFile);
+
 // The labels of the tree, one line per item, indented by depth.
 std::string DescribeTree(const RkDriver::Window& main);
 

@@ -785,19 +785,7 @@ TEST(ProjectDialog, TheListOfVariablesCopiesANameAndComesBackAfterClosing)
     const ListView list(variables.Wait({.className = "SysListView32"}));
     EXPECT_EQ(list.ColumnCaptions(), (std::vector<std::string>{"変数名", "説明"}));
     // No file variable: it has a value only for programs opened on a file.
-    const std::vector<std::vector<std::string>> rows = {
-        {"@@user_input@@", "実行時にダイアログが一度だけ開き入力された値に置換されます。"},
-        {"@@project_name@@", "プロジェクト名"},
-        {"@@project_folder_path@@", "プロジェクトフォルダのパス"},
-        {"@@project_folder_name@@", "プロジェクトフォルダの名前"},
-        {"@@target_path@@", "出力ファイルのパス"},
-        {"@@output_folder_path@@", "出力フォルダのパス"},
-        {"@@output_folder_name@@", "出力フォルダの名前"},
-        {"@@all_files@@", "プロジェクトに登録されている全ファイルの羅列"},
-        {"@@header_files@@", "プロジェクトに登録されているヘッダファイルの羅列"},
-        {"@@source_files@@", "プロジェクトに登録されているソースファイルの羅列"},
-        {"@@header_source_files@@", "プロジェクトに登録されているヘッダファイルとソースファイルの羅列"},
-    };
+    const std::vector<std::vector<std::string>> rows = VariableRows(false);
     EXPECT_EQ(list.Rows(), rows);
     SaveScreenshot(variables, "project_variables_dialog");
 

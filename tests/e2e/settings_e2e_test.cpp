@@ -698,13 +698,6 @@ SessionOptions ProjectOptions(const std::string& settings)
     return options;
 }
 
-Window OpenHello(Session& session)
-{
-    const Window main = session.MainWindow();
-    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the example project");
-    return main;
-}
-
 // The start lines a test double wrote into its log so far.
 std::vector<std::string> DoubleLog(const Session& session, const std::string& name)
 {
@@ -826,22 +819,7 @@ TEST(Settings, TheExternalProgramMenusFollowTheSheetAtOnce)
 
 // ------------------------------------------------------------------ the variables list
 
-// The variables an external program may use, with their descriptions, in
-// the list's order; "@@file@@" is there for the open-file programs.
-const std::vector<std::vector<std::string>> kVariableRows = {
-    {"@@user_input@@", "実行時にダイアログが一度だけ開き入力された値に置換されます。"},
-    {"@@file@@", "タイプが個別ファイルオープン時のみ有効。指定されたファイルパス。"},
-    {"@@project_name@@", "プロジェクト名"},
-    {"@@project_folder_path@@", "プロジェクトフォルダのパス"},
-    {"@@project_folder_name@@", "プロジェクトフォルダの名前"},
-    {"@@target_path@@", "出力ファイルのパス"},
-    {"@@output_folder_path@@", "出力フォルダのパス"},
-    {"@@output_folder_name@@", "出力フォルダの名前"},
-    {"@@all_files@@", "プロジェクトに登録されている全ファイルの羅列"},
-    {"@@header_files@@", "プロジェクトに登録されているヘッダファイルの羅列"},
-    {"@@source_files@@", "プロジェクトに登録されているソースファイルの羅列"},
-    {"@@header_source_files@@", "プロジェクトに登録されているヘッダファイルとソースファイルの羅列"},
-};
+const std::vector<std::vector<std::string>> kVariableRows = VariableRows(true);
 
 TEST(Settings, TheProgramDialogShowsTheVariablesWithTheFile)
 {
