@@ -160,6 +160,10 @@ Project::File* Project::AddFile(const std::string& relativePath)
 
 std::string Project::MakeRelativePath(const std::string& path) const
 {
+    // No path is not the project folder's root.
+    if (path.empty()) {
+        return {};
+    }
     const std::optional<std::string> relative = MakeRelative(path_, false, path, false);
     return Canonicalize(relative.value_or(path));
 }

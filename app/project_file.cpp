@@ -99,6 +99,14 @@ void WriteStructures(RkIniFile& file, const Project::StructureList& structures)
     file.GetSection(kStructureSection + std::to_string(structures.size())).DeleteSection();
 }
 
+void ReadNameAndIcon(const RkIniFile::Section& section, Project& project)
+{
+    project.SetName(section.GetString("Name", ""));
+    project.SetUseIcon(section.GetBool("UseIcon", false));
+    project.SetIconFilePath(section.GetString("IconFilePath", ""));
+    project.SetIconFileIndex(section.GetInt("IconFileIndex", 0));
+}
+
 // Section Project anew, without its element entries.
 RkIniFile::Section WriteProjectSection(RkIniFile& file, const Project& project)
 {
@@ -155,10 +163,7 @@ void Project::Load(ElementTree& tree)
     const std::vector<ElementEntry> entries = ReadElementEntries(section, path_);
 
     Reset(path_);
-    name_ = section.GetString("Name", "");
-    useIcon_ = section.GetBool("UseIcon", false);
-    iconFilePath_ = section.GetString("IconFilePath", "");
-    iconFileIndex_ = section.GetInt("IconFileIndex", 0);
+    ReadNameAndIcon(section, *this);
     root_.SetText(name_);
 
     std::vector<ElementTree::Item> items{tree.InstallRoot(&root_)};
@@ -176,7 +181,7 @@ void Project::Load(ElementTree& tree)
 void Project::LoadNameAndStructures()
 {
     RkIniFile file(path_);
-    name_ = file.GetSection("Project").GetString("Name", "");
+    ReadNameAndIcon(file.GetSection("Project"), *this);
     structures_ = ReadStructures(file);
 }
 

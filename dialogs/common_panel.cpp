@@ -48,10 +48,10 @@ void ProjectDialog::CommonPanel::LoadProjectIcon(const Project& project)
     RefreshIconPreview();
 }
 
-void ProjectDialog::CommonPanel::SaveProjectIcon(Project& project) const
+void ProjectDialog::CommonPanel::SaveProjectIcon(Project& project, bool keepAbsolute) const
 {
     project.SetUseIcon(useIcon_.IsChecked());
-    project.SetIconFilePath(project.MakeRelativePath(iconPath_));
+    project.SetIconFilePath(keepAbsolute ? iconPath_ : project.MakeRelativePath(iconPath_));
     project.SetIconFileIndex(iconIndex_);
 }
 

@@ -11,8 +11,9 @@ public:
     using PanelBase::PanelBase;
 
     void LoadProjectIcon(const Project& project);
-    // The icon file is kept relative to the project folder where it can be.
-    void SaveProjectIcon(Project& project) const;
+    // The path is stored relative to the project folder, except for the
+    // default project: its icon must be found from any new project's folder.
+    void SaveProjectIcon(Project& project, bool keepAbsolute) const;
 
 protected:
     void CreateControls() override;

@@ -158,7 +158,7 @@ void ProjectDialog::EditStructures()
 void ProjectDialog::Accept()
 {
     SaveStructure(*current_);
-    commonPage_->SaveProjectIcon(project_);
+    commonPage_->SaveProjectIcon(project_, defaultProjectMode_);
     project_.SetName(nameEdit_.GetText());
     EndDialog(1);
 }

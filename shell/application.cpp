@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "exception.h"
+#include "failure_report.h"
 #include "main_frame.h"
 #include "rk_command_line.h"
 #include "rk_dialog.h"
@@ -60,10 +61,10 @@ int Run(const std::string& arguments)
     if (!FileExists(settings.GetFilePath())) {
         // First run: the user sets up the tools before anything else. The
         // sheet comes again at each start until the file has been written.
-        SettingsPropertySheet(settings).ShowAndSave(&frame);
+        frame.GuardSettingsFile([&] { SettingsPropertySheet(settings).ShowAndSave(&frame); });
     }
     if (!FileExists(GetDefaultProjectPath())) {
-        CreateDefaultProjectFile(GetDefaultProjectPath());
+        frame.GuardProjectFile([] { CreateDefaultProjectFile(GetDefaultProjectPath()); });
     }
     RestorePlacement(frame);
     settings.Read();
@@ -78,25 +79,16 @@ int Run(const std::string& arguments)
     return MessageLoop();
 }
 
-void LogError(const std::string& debugText)
-{
-    WindowState(Settings::DefaultFilePath()).WriteErrorLog(debugText);
-}
-
 }  // namespace
 
 int RunApplication(const std::string& arguments)
 {
     try {
         return Run(arguments);
-    } catch (const Exception& e) {
-        LogError(e.GetDebugText());
-        RkMessageBox(MB_OK, e.GetMessageText(), "エラー", MB_ICONERROR).Show();
-    } catch (const RkException& e) {
-        LogError(e.GetDebugText());
-        RkMessageBox(MB_OK, "予期しないエラーが発生しました。アプリケーションを終了させます。", "予期しないエラー",
-                     MB_ICONERROR)
-            .Show();
+    } catch (const std::exception& failure) {
+        LogFailure(failure);
+        const FailureBox box = FailureEndingTheProgram(failure);
+        RkMessageBox(MB_OK, box.text, box.caption, MB_ICONERROR).Show();
     }
     return kExitCodeAfterError;
 }

@@ -3,9 +3,11 @@
 #include "command_ids.h"
 #include "element_arrangement.h"
 #include "exception.h"
+#include "failure_report.h"
 #include "new_project_dialog.h"
 #include "rk_dialog.h"
 #include "rk_file_dialog.h"
+#include "rk_os.h"
 #include "rk_path.h"
 #include "rk_shell_execute.h"
 #include "rk_squirrel_virtual_machine.h"
@@ -137,10 +139,23 @@ void MainFrame::OnCommand(int command, std::function<void()> handler)
 {
     AddCommandHandler(command, [this, command, handler = std::move(handler)](int, HWND) {
         if (IsCommandEnabled(command)) {
-            handler();
+            GuardCommand(handler);
         }
         return Handled();
     });
+}
+
+// One failed command must not end the program: what it did not expect is
+// logged and shown, and the window goes on with what the command left.
+void MainFrame::GuardCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& failure) {
+        LogFailure(failure);
+        const FailureBox box = FailureEndingACommand(failure);
+        ShowError(box.text, box.caption);
+    }
 }
 
 void MainFrame::SetCommandEnabled(int command, bool enabled)
@@ -208,18 +223,21 @@ void MainFrame::RegisterFileCommands()
                                         MB_ICONWARNING)
                                .SetOption(MB_DEFBUTTON2)
                                .Show(*this);
-        if (answer == IDYES) {
+        if (answer == IDYES && GuardSettingsFile([this] {
+                windowState_.WriteProjectHistory({}, core_.GetSettings().ProjectHistoryCountMax);
+            })) {
             history_.clear();
-            windowState_.WriteProjectHistory(history_, core_.GetSettings().ProjectHistoryCountMax);
             RebuildHistoryMenu();
         }
     });
     AddMenuHandler(menu_.GetHistoryMenu().GetHandle(), [this](RkMenuItem item) {
-        const auto position = static_cast<size_t>(item.GetPosition());
-        if (position < history_.size() && AskSaveIfModified()) {
-            const std::string path = history_[position].second;
-            OpenProject(path);
-        }
+        GuardCommand([&] {
+            const auto position = static_cast<size_t>(item.GetPosition());
+            if (position < history_.size() && AskSaveIfModified()) {
+                const std::string path = history_[position].second;
+                OpenProject(path);
+            }
+        });
         return Handled();
     });
 }
@@ -232,7 +250,7 @@ void MainFrame::RegisterProjectCommands()
     });
     OnCommand(kRemove, [this] { RemoveSelection(); });
     AddMenuHandler(menu_.GetStructureMenu().GetHandle(), [this](RkMenuItem item) {
-        ChooseStructure(item.GetPosition());
+        GuardCommand([&] { ChooseStructure(item.GetPosition()); });
         return Handled();
     });
     AddCommandHandler(kStructureSelector, [this](int code, HWND) {
@@ -248,7 +266,7 @@ void MainFrame::RegisterToolCommands()
     OnCommand(kOpenFolderWindow, [this] { OpenFolder(false); });
     OnCommand(kOpenConsole, [this] { OpenFolder(true); });
     OnCommand(kEnvironmentSettings, [this] {
-        SettingsPropertySheet(core_.GetSettings()).ShowAndSave(this);
+        GuardSettingsFile([this] { SettingsPropertySheet(core_.GetSettings()).ShowAndSave(this); });
         RebuildSettingsScript();
         RebuildAccelerators();
     });
@@ -360,6 +378,19 @@ bool MainFrame::GuardProjectFile(const std::function<void()>& action)
     return false;
 }
 
+bool MainFrame::GuardSettingsFile(const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const RkOs::WriteFileException& e) {
+        ShowError("設定ファイルの書き込み中にエラーが発生しました。\r\nファイル : " + core_.GetSettings().GetFilePath() +
+                      "\r\nメッセージ : " + e.GetSystemMessageText(),
+                  "システムコールエラー");
+    }
+    return false;
+}
+
 bool MainFrame::GuardScript(const std::function<bool()>& body)
 {
     return NemvoDeveloper::GuardScript(body, [this](const std::string& text) { ShowError(text, kScriptErrorCaption); });
@@ -408,7 +439,7 @@ void MainFrame::CreateNewProject()
                                         GetDirectoryPart(path) + "\r\nプロジェクトファイル名 : " + GetFileName(path),
                                     "プロジェクト新規作成の確認", MB_ICONINFORMATION)
                            .Show(*this);
-    if (answer != IDYES) {
+    if (answer != IDYES || !MayReplaceProjectFile(path)) {
         return;
     }
     // The default project is read whole before anything is written, so a
@@ -421,6 +452,23 @@ void MainFrame::CreateNewProject()
     if (created) {
         OpenProject(path);
     }
+}
+
+// A new project aimed at a file that exists would replace that project:
+// the user confirms it once more, with No as the safe answer.
+bool MainFrame::MayReplaceProjectFile(const std::string& path)
+{
+    if (!FileExists(path)) {
+        return true;
+    }
+    const int answer = RkMessageBox(MB_YESNO,
+                                    "このプロジェクトファイルは既に存在します。上書きすると元のプロジェクトは失われます。"
+                                    "上書きしますか？\r\nプロジェクトファイル : " +
+                                        path,
+                                    "プロジェクトファイル上書きの確認", MB_ICONWARNING)
+                           .SetOption(MB_DEFBUTTON2)
+                           .Show(*this);
+    return answer == IDYES;
 }
 
 void MainFrame::SaveProject()
@@ -456,7 +504,7 @@ void MainFrame::AddToHistory()
     history_ = windowState_.ReadProjectHistory(maxCount);
     std::erase_if(history_, [&](const auto& entry) { return entry.second == project.GetPath(); });
     history_.emplace_front(project.GetName(), project.GetPath());
-    windowState_.WriteProjectHistory(history_, maxCount);
+    GuardSettingsFile([&] { windowState_.WriteProjectHistory(history_, maxCount); });
     RebuildHistoryMenu();
 }
 
@@ -534,11 +582,13 @@ void MainFrame::RebuildAccelerators()
         {RkShortcutKey(VK_F6), kMake},             {RkShortcutKey(VK_F7), kRebuild},
         {RkShortcutKey(VK_F8), kClean},            {RkShortcutKey(VK_F9), kRun},
     };
+    // A user key never takes a key of the table above (whose meaning the
+    // menus show), and of two equal user keys the first counts.
     const Settings& settings = core_.GetSettings();
     for (const auto& [key, command] : {std::pair{settings.CompileKey, kCompile}, std::pair{settings.BuildKey, kMake},
                                        std::pair{settings.RebuildKey, kRebuild}, std::pair{settings.ExecuteKey, kRun}}) {
         if (key.GetKey() != 0) {
-            table.insert_or_assign(key, command);
+            table.try_emplace(key, command);
         }
     }
     SetAccelerators(*this, table);
@@ -584,9 +634,12 @@ bool MainFrame::PrepareToClose()
         return false;
     }
     tab_.StopRunners();
-    windowState_.WritePlacement(ToPlacementRecord(GetPlacement()));
-    windowState_.WriteSplitterPosition(splitter_.GetPosition());
-    windowState_.WriteLastProject(core_.GetProject().GetPath());
+    // The window closes all the same: the user asked to quit.
+    GuardSettingsFile([this] {
+        windowState_.WritePlacement(ToPlacementRecord(GetPlacement()));
+        windowState_.WriteSplitterPosition(splitter_.GetPosition());
+        windowState_.WriteLastProject(core_.GetProject().GetPath());
+    });
     return true;
 }
 

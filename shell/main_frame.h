@@ -67,6 +67,9 @@ public:
     // Runs the action and shows a project-file error as a box; false when
     // the action failed.
     bool GuardProjectFile(const std::function<void()>& action);
+    // Runs a write of the settings file and shows its failure as a box; false
+    // when it failed. The program goes on without what was not written.
+    bool GuardSettingsFile(const std::function<void()>& write);
     // Shows a script error as a box; false when the body failed.
     bool GuardScript(const std::function<bool()>& body);
 
@@ -107,6 +110,8 @@ private:
     void ShowProject(LoadedProject loaded);
     void AddToHistory();
     void CreateNewProject();
+    bool MayReplaceProjectFile(const std::string& path);
+    void GuardCommand(const std::function<void()>& command);
     void SaveProject();
     void RemoveSelection();
     void OpenFolder(bool console);

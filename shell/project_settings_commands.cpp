@@ -1,8 +1,10 @@
 #include "project_settings_commands.h"
 
 #include "command_ids.h"
+#include "exception.h"
 #include "main_frame.h"
 #include "project_dialog.h"
+#include "rk_path.h"
 
 #include <algorithm>
 
@@ -34,7 +36,16 @@ void ProjectSettingsCommands::EditDefaultProject()
 {
     Project defaultProject;
     defaultProject.SetPath(GetDefaultProjectPath());
-    defaultProject.LoadNameAndStructures();
+    // Gone since the start, it would read as a project without structures.
+    const bool loaded = frame_.GuardProjectFile([&] {
+        if (!FileExists(defaultProject.GetPath())) {
+            throw FileNotExistException(defaultProject.GetPath());
+        }
+        defaultProject.LoadNameAndStructures();
+    });
+    if (!loaded) {
+        return;
+    }
     ProjectDialog dialog(defaultProject, defaultProject.GetStructures().front().get(), true,
                          DialogIcons(frame_.GetImages()));
     if (dialog.ShowDialog(&frame_) == 1) {

@@ -155,6 +155,31 @@ TEST_F(ProjectFileTest, StructureValuesReadBack)
     EXPECT_EQ(s.WarningLevel, 4);
 }
 
+// The default project is edited through this pair: what one writes the
+// other must read, or every edit would clear the icon settings.
+TEST_F(ProjectFileTest, NameStructuresAndIconReadBackWithoutTree)
+{
+    const std::string path = WriteProject("default.nmp", "[Project]\r\nName=old\r\n[Structure0]\r\nName=Debug\r\n");
+    Project written;
+    written.Reset(path);
+    written.LoadNameAndStructures();
+    written.SetName("既定");
+    written.SetUseIcon(true);
+    written.SetIconFilePath("C:\\icons\\表示.ico");
+    written.SetIconFileIndex(3);
+    written.SaveWithoutTree();
+
+    Project read;
+    read.Reset(path);
+    read.LoadNameAndStructures();
+    EXPECT_EQ(read.GetName(), "既定");
+    EXPECT_TRUE(read.GetUseIcon());
+    EXPECT_EQ(read.GetIconFilePath(), "C:\\icons\\表示.ico");
+    EXPECT_EQ(read.GetIconFileIndex(), 3);
+    ASSERT_EQ(read.GetStructures().size(), 1u);
+    EXPECT_EQ(read.GetStructures()[0]->Name, "Debug");
+}
+
 struct BadElementCase {
     const char* elements;
     const char* key;

@@ -56,6 +56,7 @@ TEST(ProjectTest, RelativeAndAbsolutePaths)
     EXPECT_EQ(project.MakeRelativePath("C:\\work\\p\\src\\.\\a.c"), "src\\a.c");
     EXPECT_EQ(project.MakeRelativePath("C:\\work\\other.c"), "..\\other.c");
     EXPECT_EQ(project.MakeRelativePath("D:\\x\\..\\y.c"), "D:\\y.c");
+    EXPECT_EQ(project.MakeRelativePath(""), "");  // no icon file stays none
     EXPECT_EQ(project.GetAbsolutePath("src\\a.c"), "C:\\work\\p\\src\\a.c");
     EXPECT_EQ(project.GetAbsolutePath("..\\b.c"), "C:\\work\\b.c");
     EXPECT_EQ(project.GetAbsolutePath("E:\\q\\.\\c.c"), "E:\\q\\c.c");

@@ -4,7 +4,11 @@
 
 #include "nd_e2e_support.h"
 
+#include "rk_wide_text.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -245,6 +249,183 @@ TEST(MainFrame, ClosingAndStartingAgainRestoresPlacementSplitterAndProject)
     EXPECT_EQ(again.bottom, rect.bottom);
     EXPECT_EQ(TreePane(main).Rect().right - TreePane(main).Rect().left, paneWidth);
     ExpectHelloShown(main);
+}
+
+// ------------------------------------------------------------------ commands
+
+const std::string kMakeSettings = kSettings + "[Compiler]\r\nMakeCommandPathX86=nmake.exe\r\n";
+
+SessionOptions MakeOptions()
+{
+    SessionOptions options = Options(kMakeSettings, "hello\\hello.nmp");
+    options.tools = {HostPath(RK_E2E_TOOL_RK_FAKE_NMAKE), HostPath(RK_E2E_TOOL_RK_ECHO_TARGET)};
+    return options;
+}
+
+size_t MakeRuns(const Session& session)
+{
+    const std::string log = session.FileExists("nmake-log.txt") ? session.ReadFile("nmake-log.txt") : "";
+    return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+}
+
+// Makes with F6 and returns the Makefile once the build commands are back.
+std::string Make(const Session& session, const Window& main)
+{
+    const size_t runs = MakeRuns(session);
+    main.Activate();
+    PressKeys("F6");
+    WaitUntil([&] { return MakeRuns(session) == runs + 1; }, "the make run");
+    WaitUntil([&] { return MainToolBar(main).Button(2017).Enabled(); }, "the build commands back", 30000);
+    return session.ReadFile("hello\\Debug\\Makefile");
+}
+
+void SelectInTree(const Window& main, std::initializer_list<std::string_view> path)
+{
+    const TreeView tree = Tree(main);
+    Click(tree.ItemPoint(path));
+    WaitUntil([&] { return tree.SelectedPath() == std::vector<std::string>(path.begin(), path.end()); },
+              "the selection");
+}
+
+TEST(MainFrame, RemoveAsksWithNoAsDefaultAndTheNextMakefileForgetsTheFile)
+{
+    Session session(MakeOptions());
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+    ASSERT_NE(Make(session, main).find("src\\hello.c"), std::string::npos);
+    const auto removable = [&] { return MenuBar(main).Item({"プロジェクト(&P)", "プロジェクトから削除(&D)"}).enabled; };
+
+    // Neither the root nor a folder with children can be removed.
+    SelectInTree(main, {"hello", "version.txt"});
+    WaitUntil(removable, "remove enabled for a file");
+    SelectInTree(main, {"hello"});
+    WaitUntil([&] { return !removable(); }, "remove disabled for the root");
+    SelectInTree(main, {"hello", "src"});
+    WaitUntil([&] { return !removable(); }, "remove disabled for a folder with files");
+
+    SelectInTree(main, {"hello", "src", "src\\hello.c"});
+    ChooseMenu(main, {"プロジェクト(&P)", "プロジェクトから削除(&D)"});
+    MessageDialog question = session.WaitForMessageBox("削除確認");
+    EXPECT_EQ(question.Message(), "src\\hello.c をプロジェクトから削除します。よろしいですか？");
+    question.GetWindow().Activate();
+    PressKeys("Enter");
+    WaitUntil([&] { return !question.GetWindow().Exists(); }, "the question to close");
+    EXPECT_NE(Tree(main).Read().Find({"hello", "src", "src\\hello.c"}), nullptr) << "Enter answers No";
+
+    ChooseMenu(main, {"プロジェクト(&P)", "プロジェクトから削除(&D)"});
+    session.WaitForMessageBox("削除確認").Press(IDYES);
+    WaitUntil([&] { return Tree(main).Read().Find({"hello", "src", "src\\hello.c"}) == nullptr; }, "the removal");
+    EXPECT_TRUE(session.FileExists("hello\\src\\hello.c")) << "nothing is deleted on disk";
+    EXPECT_EQ(Make(session, main).find("hello.c"), std::string::npos);
+    main.Activate();
+    PressKeys("Ctrl+S");
+    WaitUntil([&] { return session.ReadFile("hello\\hello.nmp").find("hello.c") == std::string::npos; }, "the save");
+    EXPECT_EQ(session.Close(), 0u);
+}
+
+TEST(MainFrame, ClearHistoryAsksWithNoAsDefault)
+{
+    Session session(Options(kSettings + "[ProjectHistory]\r\nCount=1\r\nHistory0=gone\x07" "C:\\nowhere\\gone.nmp\r\n",
+                            "hello\\hello.nmp"));
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return MenuBar(main).Item({"ファイル(&F)", "履歴(&H)"}).items.size() == 2; }, "two entries");
+
+    ChooseMenu(main, {"ファイル(&F)", "履歴を消去(&D)"});
+    MessageDialog question = session.WaitForMessageBox("消去確認");
+    EXPECT_EQ(question.Message(), "プロジェクトの履歴を消去します。よろしいですか？");
+    question.GetWindow().Activate();
+    PressKeys("Enter");
+    WaitUntil([&] { return !question.GetWindow().Exists(); }, "the question to close");
+    EXPECT_EQ(MenuBar(main).Item({"ファイル(&F)", "履歴(&H)"}).items.size(), 2u);
+    EXPECT_EQ(IniValue(session.ReadFile("NemvoDeveloper.ini"), "ProjectHistory", "Count"), "2");
+
+    ChooseMenu(main, {"ファイル(&F)", "履歴を消去(&D)"});
+    session.WaitForMessageBox("消去確認").Press(IDYES);
+    WaitUntil([&] { return MenuBar(main).Find({"ファイル(&F)", "履歴(&H)", "(なし)"}) != nullptr; }, "the empty history");
+    EXPECT_FALSE(MenuBar(main).Item({"ファイル(&F)", "履歴(&H)", "(なし)"}).enabled);
+    EXPECT_EQ(IniValue(session.ReadFile("NemvoDeveloper.ini"), "ProjectHistory", "Count"), "0");
+    EXPECT_EQ(IniValue(session.ReadFile("NemvoDeveloper.ini"), "ProjectHistory", "History0"), "");
+}
+
+// The default project's icon settings survive its edit and come with every
+// new project, wherever it is made: the path stays absolute. The window
+// then wears that icon.
+TEST(MainFrame, TheDefaultProjectsIconReachesTheWindowOfANewProjectElsewhere)
+{
+    Session session(Options(kSettings, "hello\\hello.nmp"));
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+    const std::string iconFile = session.ProgramPath();
+    RkTest::WriteBytes(session.PathOf("default.nmp"), "[Project]\r\nName=既定\r\nUseIcon=1\r\nIconFilePath=" + iconFile +
+                                                          "\r\nIconFileIndex=3\r\n[Structure0]\r\nName=Debug\r\n");
+    const Image programIcon = ResourceIcon(iconFile, 1001, 16);
+    EXPECT_EQ(WindowIcon(main, true).pixels, programIcon.pixels);
+
+    ChooseMenu(main, {"ツール(&T)", "デフォルトプロジェクトの編集(&D)..."});
+    const Window dialog = session.WaitForWindow({.text = "デフォルトのプロジェクト設定"});
+    const Window useIcon = dialog.Wait({.className = "Button", .text = "タイトルバーに指定したアイコンを使用する。",
+                                        .visible = false});
+    EXPECT_TRUE(useIcon.IsChecked());
+    dialog.Wait({.className = "Button", .text = "OK"}).Press();
+    WaitUntil([&] { return !dialog.Exists(); }, "the dialog to close");
+    main.Activate();
+    const std::string saved = session.ReadFile("default.nmp");
+    EXPECT_EQ(IniValue(saved, "Project", "UseIcon"), "1");
+    EXPECT_EQ(IniValue(saved, "Project", "IconFilePath"), iconFile);
+    EXPECT_EQ(IniValue(saved, "Project", "IconFileIndex"), "3");
+
+    main.Activate();
+    PressKeys("Ctrl+N");
+    const Window newProject = session.WaitForWindow({.className = "#32770", .text = "新規プロジェクト"});
+    const std::vector<Window> edits = newProject.Descendants({.className = "Edit"});
+    edits.at(0).SetText("neu.nmp");
+    edits.at(1).SetText(session.PathOf("別の\\場所"));
+    newProject.Wait({.className = "Button", .text = "OK"}).Press();
+    session.WaitForMessageBox("プロジェクト新規作成の確認").Press(IDYES);
+    WaitUntil([&] { return main.Text() == "既定 - Nemvo Derivezez"; }, "the new project");
+    // Icon 3 of the program file is resource 1003.
+    const Image chosen = ResourceIcon(iconFile, 1003, 16);
+    ASSERT_NE(chosen.pixels, programIcon.pixels);
+    WaitUntil([&] { return WindowIcon(main, true).pixels == chosen.pixels; }, "the project's icon on the window");
+    EXPECT_EQ(IniValue(session.ReadFile("別の\\場所\\neu.nmp"), "Project", "IconFilePath"), iconFile);
+    EXPECT_EQ(session.Close(), 0u);
+}
+
+// The project folder in a folder window and in a command prompt started in
+// it; a folder that has gone is reported.
+TEST(MainFrame, TheProjectFolderOpensInAWindowAndAConsole)
+{
+    Session session(Options(kSettings, "hello\\hello.nmp"));
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+
+    ChooseMenu(main, {"ツール(&T)", "プロジェクトフォルダを開く(&O)", "ウィンドウ(&W)"});
+    const Window folder = WaitForTopLevel(0, {.className = "ExplorerWClass", .text = "hello"});
+    folder.Close();
+
+    ChooseMenu(main, {"ツール(&T)", "プロジェクトフォルダを開く(&O)", "コンソール(&C)"});
+    const Window console = WaitForTopLevel(0, {.className = "WineConsoleClass"});
+    // The prompt works in the project folder.
+    console.Activate();
+    TypeText("cd > where.txt");
+    PressKeys("Enter");
+    WaitUntil([&] { return session.FileExists("hello\\where.txt"); }, "the command's file in the project folder");
+    WaitUntil([&] { return session.ReadFile("hello\\where.txt").rfind(session.PathOf("hello"), 0) == 0; },
+              "the project folder as the prompt's folder");
+    TypeText("exit");
+    PressKeys("Enter");
+    WaitUntil([&] { return !console.Exists(); }, "the console to close");
+
+    const std::wstring from = RkToWide(session.PathOf("hello"));
+    const std::wstring to = RkToWide(session.PathOf("moved"));
+    ASSERT_TRUE(::MoveFileW(from.c_str(), to.c_str()));
+    ChooseMenu(main, {"ツール(&T)", "プロジェクトフォルダを開く(&O)", "ウィンドウ(&W)"});
+    const MessageDialog error = session.WaitForMessageBox("フォルダオープンエラー");
+    EXPECT_EQ(error.Message(), "フォルダを開けませんでした。\r\nフォルダ : " + session.PathOf("hello"));
+    error.Press(IDOK);
+    WaitUntil([&] { return !error.GetWindow().Exists(); }, "the error box to close");
+    ASSERT_TRUE(::MoveFileW(to.c_str(), from.c_str()));
+    EXPECT_EQ(session.Close(), 0u);
 }
 
 }  // namespace

@@ -768,6 +768,30 @@ TEST(Settings, ABuildKeySetInTheSheetReplacesTheOldOneAtOnce)
     WaitForMakeRuns(session, main, {"build", "build", "clean", "build"});
 }
 
+// The menus promise Ctrl+S for saving: a build key set to it must not make
+// it compile. Of two build commands given the same key, the first has it.
+TEST(Settings, BuildKeysNeverTakeAFixedKeyAndTheFirstOfTwoEqualKeysCounts)
+{
+    Session session(ProjectOptions(kSettings + "[Compiler]\r\nMakeCommandPathX86=nmake.exe\r\n"));
+    const Window main = OpenHello(session);
+    const Sheet sheet = Sheet::Open(session, main);
+    const Window page = sheet.ShowPage("ショートカット");
+    ChooseShortcut(session, page, 0, "コンパイル", "Ctrl+S", "Ctrl+S");
+    ChooseShortcut(session, page, 1, "ビルド", "Shift+F11", "Shift+F11");
+    ChooseShortcut(session, page, 2, "再構築", "Shift+F11", "Shift+F11");
+    sheet.Ok();
+
+    ChooseMenu(main, {"プロジェクト(&P)", "管理ディレクトリの追加(&F)"});
+    WaitUntil([&] { return Tree(main).Read().Find({"hello", "名称未設定"}) != nullptr; }, "the new folder");
+    PressOnMain(main, "Ctrl+S");
+    WaitUntil([&] { return session.ReadFile("hello\\hello.nmp").find("名称未設定") != std::string::npos; },
+              "the project saved by Ctrl+S");
+    // Shift+F11 makes (the build key), not a rebuild's clean and build.
+    PressOnMain(main, "Shift+F11");
+    WaitForMakeRuns(session, main, {"build"});
+    EXPECT_EQ(MakeTargets(session), std::vector<std::string>{"build"}) << "Ctrl+S must not have compiled";
+}
+
 // A settings script line that adds a program (the editor double) to the
 // normal external-program menu.
 std::string ScriptProgram(const std::string& name, const std::string& argument)
