@@ -6,9 +6,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace RkProcessCalls;
 
@@ -28,43 +28,55 @@ struct RkInterruptibleIo::State {
     bool interrupted = false;
     // Set by Interrupt; ends the waits for a child.
     HANDLE interruptedEvent = nullptr;
-    // The threads in a read or a write now, by id, each with a handle that
-    // lets its call be cancelled.
-    std::map<DWORD, HANDLE> busy;
+    // The threads in a read or a write now.
+    std::vector<HANDLE> busy;
 
     ~State() { ::CloseHandle(interruptedEvent); }
 };
 
 namespace {
 
+// The calling thread's own handle, made once per thread: cancelling its
+// call needs a real one.
+HANDLE CurrentThread()
+{
+    struct Own {
+        HANDLE handle = nullptr;
+        ~Own()
+        {
+            if (handle != nullptr) {
+                ::CloseHandle(handle);
+            }
+        }
+    };
+    thread_local Own own;
+    if (own.handle == nullptr &&
+        !::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &own.handle,
+                           THREAD_TERMINATE, FALSE, 0)) {
+        ThrowWindowsError(kDuplicateHandle, static_cast<int>(::GetLastError()));
+    }
+    return own.handle;
+}
+
 // Lists the calling thread among the busy ones while it lives, unless the
 // object has been interrupted already.
 class BusyCall {
 public:
-    explicit BusyCall(RkInterruptibleIo::State& state) : state_(state)
+    explicit BusyCall(RkInterruptibleIo::State& state) : state_(state), thread_(CurrentThread())
     {
         const std::lock_guard lock(state_.lock);
-        if (state_.interrupted) {
-            return;
+        if (!state_.interrupted) {
+            state_.busy.push_back(thread_);
+            entered_ = true;
         }
-        HANDLE thread = nullptr;
-        if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &thread,
-                               THREAD_TERMINATE, FALSE, 0)) {
-            ThrowWindowsError(kDuplicateHandle, static_cast<int>(::GetLastError()));
-        }
-        state_.busy[::GetCurrentThreadId()] = thread;
-        entered_ = true;
     }
 
     ~BusyCall()
     {
-        if (!entered_) {
-            return;
+        if (entered_) {
+            const std::lock_guard lock(state_.lock);
+            state_.busy.erase(std::find(state_.busy.begin(), state_.busy.end(), thread_));
         }
-        const std::lock_guard lock(state_.lock);
-        const auto found = state_.busy.find(::GetCurrentThreadId());
-        ::CloseHandle(found->second);
-        state_.busy.erase(found);
     }
 
     BusyCall(const BusyCall&) = delete;
@@ -74,6 +86,7 @@ public:
 
 private:
     RkInterruptibleIo::State& state_;
+    HANDLE thread_;
     bool entered_ = false;
 };
 
@@ -96,7 +109,7 @@ void RkInterruptibleIo::Interrupt()
     ::SetEvent(state_->interruptedEvent);
     const auto giveUp = std::chrono::steady_clock::now() + kCancelPatience;
     while (!state_->busy.empty() && std::chrono::steady_clock::now() < giveUp) {
-        for (const auto& [id, thread] : state_->busy) {
+        for (const HANDLE thread : state_->busy) {
             ::CancelSynchronousIo(thread);
         }
         lock.unlock();
