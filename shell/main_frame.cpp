@@ -164,10 +164,12 @@ void MainFrame::SetProjectCommandsEnabled(bool enabled)
     for (const RkMenuItem& item : menu_.GetProjectItems()) {
         item.SetEnabled(enabled);
     }
+    // A build and an external program with output that run on keep the
+    // states they gave their commands.
     for (const int command : kProjectCommands) {
-        SetCommandEnabled(command, enabled);
+        SetCommandEnabled(command, enabled && !buildCommands_.IsHeldByBuild(command));
     }
-    SetCommandEnabled(kKillExternalProgram, false);
+    SetCommandEnabled(kKillExternalProgram, run_.IsExternalProgramRunning());
     treeCommands_->SetProjectOpen(enabled);
 }
 
@@ -583,7 +585,7 @@ bool MainFrame::PrepareToClose()
     if (!AskSaveIfModified()) {
         return false;
     }
-    tab_.StopRunners();
+    tab_.LetGoOfRunners();
     windowState_.WritePlacement(ToPlacementRecord(GetPlacement()));
     windowState_.WriteSplitterPosition(splitter_.GetPosition());
     windowState_.WriteLastProject(core_.GetProject().GetPath());
