@@ -626,6 +626,7 @@ TEST(Run, StandardInputWaitsForATargetThatReadsLate)
     SessionOptions options = Options("[NemvoDeveloper]\r\nTestMode=0\r\n", "hello\\hello.nmp");
     AddChildStructures(options, {{"Late", "waitfor=go.txt lines=5 out=done", true}});
     Session session(std::move(options));
+    const LeftPrograms left({L"child.exe"});
     const Window main = OpenHello(session);
     StructureSelector(main).Select("Late");
     PressOnMain(main, "F9");
