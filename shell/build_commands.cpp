@@ -8,7 +8,9 @@
 #include "rk_ui_thread.h"
 #include "squirrel_vm.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace NemvoDeveloper {
 
@@ -53,8 +55,14 @@ ProcessRunner& BuildCommands::GetRunner()
     return frame_.GetTab().GetOutputEdit(ScriptHost::kCompileResult).GetRunner();
 }
 
+bool BuildCommands::IsHeldByBuild(int command) const
+{
+    return building_ && std::ranges::find(kBuildCommands, command) != std::end(kBuildCommands);
+}
+
 void BuildCommands::SetBuildCommandsEnabled(bool enabled)
 {
+    building_ = !enabled;
     for (const int command : kBuildCommands) {
         frame_.SetCommandEnabled(command, enabled);
     }

@@ -31,6 +31,10 @@ public:
     // and the line; nothing without an editor in the settings.
     void OpenInEditor(const std::string& file, int line);
 
+    // Whether the command is one of the four that a running build keeps
+    // disabled.
+    bool IsHeldByBuild(int command) const;
+
 private:
     enum class Kind { kCompile, kMake, kRebuild, kClean };
     using Hook = std::function<bool(SquirrelVM&)>;
@@ -55,6 +59,8 @@ private:
 
     MainFrame& frame_;
     std::chrono::steady_clock::time_point startTime_;
+    // From the start of a build's run until its end.
+    bool building_ = false;
 };
 
 }  // namespace NemvoDeveloper

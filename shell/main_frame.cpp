@@ -179,10 +179,12 @@ void MainFrame::SetProjectCommandsEnabled(bool enabled)
     for (const RkMenuItem& item : menu_.GetProjectItems()) {
         item.SetEnabled(enabled);
     }
+    // A build and an external program with output that run on keep the
+    // states they gave their commands.
     for (const int command : kProjectCommands) {
-        SetCommandEnabled(command, enabled);
+        SetCommandEnabled(command, enabled && !buildCommands_.IsHeldByBuild(command));
     }
-    SetCommandEnabled(kKillExternalProgram, false);
+    SetCommandEnabled(kKillExternalProgram, run_.IsExternalProgramRunning());
     treeCommands_->SetProjectOpen(enabled);
 }
 
@@ -633,7 +635,7 @@ bool MainFrame::PrepareToClose()
     if (!AskSaveIfModified()) {
         return false;
     }
-    tab_.StopRunners();
+    tab_.LetGoOfRunners();
     // The window closes all the same: the user asked to quit.
     GuardSettingsFile([this] {
         windowState_.WritePlacement(ToPlacementRecord(GetPlacement()));
