@@ -189,6 +189,8 @@ TEST(Build, MakeRebuildCleanAndCompileOnTheExampleProject)
     SelectTreeItem(main, {"hello", "src", "src\\hello.h"});
     const std::string before = OutputBox(main).Text();
     PressOnMain(main, "F5");
+    // The selection stays when the focus leaves the tree for the box.
+    Click(OutputBox(main));
     WaitForEarlierKeys(main);
     EXPECT_EQ(OutputBox(main).Text(), before);
     PressOnMain(main, "F8");
