@@ -192,6 +192,9 @@ TEST(Build, MakeRebuildCleanAndCompileOnTheExampleProject)
     SelectTreeItem(main, {"hello", "src", "src\\hello.h"});
     const std::string before = OutputBox(main).Text();
     PressOnMain(main, "F5");
+    // The selection stays when the focus leaves the tree for the box.
+    Click(OutputBox(main));
+    WaitForEarlierKeys(main);
     EXPECT_EQ(OutputBox(main).Text(), before);
     PressOnMain(main, "F8");
     WaitUntil([&] { return LogLines(session, "nmake-log.txt").size() == 6; }, "the clean by F8");
@@ -283,6 +286,7 @@ TEST(Build, HooksAndPrintOutputInOrderAndNoSecondBuildWhileOneRuns)
     for (const char* key : {"F5", "F6", "F7", "F8", "Ctrl+K"}) {
         PressOnMain(main, key);
     }
+    WaitForEarlierKeys(main);
     ASSERT_FALSE(OutputBox(main).Text().ends_with(" sec)")) << "the build ended before the checks";
     EXPECT_EQ(WaitForResult(main, "Success"), "script loaded\r\nfirst\r\nbefore_build\r\nstarted\r\n"
                                               "after_build 0\r\nlast false\r\n");
@@ -486,6 +490,7 @@ TEST(Build, FailuresAFullBoxAndClosingInTheMiddleOfABuild)
     EXPECT_TRUE(startError.Message().starts_with("実行ファイルの起動に失敗しました。\r\n実行ファイル : \r\nエラーメッセージ : "))
         << startError.Message();
     startError.Press(IDOK);
+    WaitUntil([&] { return !startError.GetWindow().Exists(); }, "the error box to close");
     WaitUntil([&] { return MainToolBar(main).Button(kMake).Enabled(); }, "make enabled again");
     EXPECT_EQ(OutputBox(main).Text(), "");
 
@@ -527,6 +532,7 @@ TEST(Build, FailuresAFullBoxAndClosingInTheMiddleOfABuild)
                                        "ディレクトリ : " +
                                            session.PathOf("hello\\blocked\\src"));
     makefileError.Press(IDOK);
+    WaitUntil([&] { return !makefileError.GetWindow().Exists(); }, "the error box to close");
     EXPECT_EQ(OutputBox(main).Text(), "");
     EXPECT_EQ(LogLines(session, "nmake-log.txt").size(), runs);
 

@@ -136,6 +136,8 @@ TEST(MainFrame, TheSaveQuestionAnsweredCancelNoAndYes)
     EXPECT_EQ(question.Message(), "プロジェクトは変更されています。上書き保存しますか？");
     question.Press(IDCANCEL);
     WaitUntil([&] { return !question.GetWindow().Exists(); }, "the question to close");
+    // Answered once the close command is over.
+    EXPECT_EQ(main.Text(), "hello - Nemvo Derivezez");
     EXPECT_TRUE(session.IsRunning());
     EXPECT_EQ(session.ReadFile("NemvoDeveloper.ini"), settings);
 
@@ -171,6 +173,7 @@ TEST(MainFrame, AFailedOpenKeepsTheOpenProjectAndItsUnsavedChanges)
     const Window dialog = session.WaitForWindow({.className = "#32770", .text = "開く"});
     const Window name = dialog.Wait({.className = "Edit"});
     name.SetText(session.PathOf("broken.nmp"));
+    dialog.Activate();
     PressKeys("Enter");
     const MessageDialog error = session.WaitForMessageBox("プロジェクトファイルフォーマットエラー");
     EXPECT_EQ(error.Message(), "プロジェクトファイルの形式にエラーがありました。\r\nファイル : " +
@@ -269,6 +272,9 @@ TEST(MainFrame, OpensFromTheHistoryAndKeepsAnEntryWhoseFileIsGone)
     const MessageDialog error = session.WaitForMessageBox("プロジェクトファイル存在エラー");
     EXPECT_EQ(error.Message(), "ファイルが存在しません。\r\nファイル : C:\\nowhere\\gone.nmp");
     error.Press(IDOK);
+    WaitUntil([&] { return !error.GetWindow().Exists(); }, "the error box to close");
+    // Answered once the open command is over.
+    EXPECT_EQ(main.Text(), "hello - Nemvo Derivezez");
     EXPECT_EQ(IniValue(session.ReadFile("NemvoDeveloper.ini"), "ProjectHistory", "History1"),
               "gone\x07" "C:\\nowhere\\gone.nmp");
     session.Close();

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -113,21 +112,6 @@ void EndInput(const Window& dialog)
 void WaitUntilClosed(const Window& window, std::string_view what)
 {
     WaitUntil([&] { return !window.Exists(); }, what);
-}
-
-// Input goes in order: once the menu bar has answered Alt, every key
-// pressed before it has been handled.
-void WaitForEarlierKeys(const Window& main)
-{
-    const auto anyHighlighted = [&] {
-        const std::vector<MenuItem> items = MenuBar(main).items;
-        return std::any_of(items.begin(), items.end(), [](const MenuItem& item) { return item.highlighted; });
-    };
-    main.Activate();
-    PressKey(VK_MENU);
-    WaitUntil(anyHighlighted, "the menu bar to take the keyboard");
-    PressKey(VK_MENU);
-    WaitUntil([&] { return !anyHighlighted(); }, "the menu bar to let go");
 }
 
 using ProcessHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, decltype(&::CloseHandle)>;

@@ -609,7 +609,7 @@ TEST(Settings, TheVersionDialogShowsTheCompilersProductVersions)
     EXPECT_EQ(texts[3], "コンパイラのバージョン");
     EXPECT_EQ(texts[4], "x86 : ");
     EXPECT_EQ(texts[5], "x64 : ");
-    EXPECT_TRUE(ButtonOf(dialog, "閉").HasFocus());
+    WaitUntil([&] { return ButtonOf(dialog, "閉").HasFocus(); }, "the focus on 閉");
     PressAndWaitClosed(ButtonOf(dialog, "閉"), dialog);
 
     // A program with a version resource, and a plain file.
@@ -644,7 +644,7 @@ TEST(Settings, ANewProjectIsMadeFromTheDefaultProjectAndOpened)
 
     Window dialog = showDialog();
     EXPECT_EQ(EditTexts(dialog), (std::vector<std::string>{"project.nmp", ""}));
-    EXPECT_TRUE(ButtonOf(dialog, "キャンセル").HasFocus());
+    WaitUntil([&] { return ButtonOf(dialog, "キャンセル").HasFocus(); }, "the focus on キャンセル");
     SaveScreenshot(dialog, "new_project_dialog");
     // A folder that cannot be made: the dialog says so and stays.
     SetEditTexts(dialog, {"app", session.PathOf("hello\\version.txt\\sub")});
