@@ -15,8 +15,9 @@ namespace NemvoDeveloper {
 
 class SettingsPropertySheet : public RkPropertySheet {
 public:
-    // The sheet edits these settings; they must outlive it.
-    explicit SettingsPropertySheet(Settings& settings);
+    // The sheet edits these settings; they must outlive it. The compiler
+    // pages search the machine for the tools with the detector.
+    explicit SettingsPropertySheet(Settings& settings, ToolDetection::Detector detector = DetectSystemTools);
 
     bool Created() override;
 
@@ -24,12 +25,17 @@ public:
     // and are written. Throws what writing the settings file throws.
     void ShowAndSave(RkWindow* owner);
 
+    // Before the sheet shows: the tools found fill the compiler fields of
+    // both platforms that are empty, and the pages tell what was found.
+    void FillEmptyCompilerFields(const DetectedTools& found);
+
 private:
     void AddSettingsPage(SettingsPage& page);
 
     Settings& settings_;
     Settings edited_;
     bool applied_ = false;
+    ToolDetection detection_;
     CompilerPage x86Page_;
     CompilerPage x64Page_;
     CombinationPage combinationPage_;
