@@ -26,19 +26,39 @@ constexpr int kSdkVersions = 6;
 constexpr int kPackagesPerRecord = 3000;
 
 // The real machine's files, with Program Files and ProgramData in the
-// scratch folder and no registry values.
+// scratch folder and no registry values; counts what it is asked.
 class ScratchMachine : public SystemToolSearchView {
 public:
     explicit ScratchMachine(std::string root) : root_(std::move(root)) {}
 
+    bool IsFile(const std::string& path) const override { return Count(SystemToolSearchView::IsFile(path)); }
+    bool IsFolder(const std::string& path) const override { return Count(SystemToolSearchView::IsFolder(path)); }
+    std::vector<std::string> ListFolders(const std::string& path) const override
+    {
+        return Count(SystemToolSearchView::ListFolders(path));
+    }
+    std::optional<std::string> ReadFile(const std::string& path) const override
+    {
+        return Count(SystemToolSearchView::ReadFile(path));
+    }
     std::optional<std::string> EnvironmentValue(const std::string& name) const override { return root_ + "\\" + name; }
     std::optional<std::string> MachineRegistryString(const std::string&, const std::string&) const override
     {
         return std::nullopt;
     }
 
+    int Lookups() const { return lookups_; }
+
 private:
+    template <typename T>
+    T Count(T result) const
+    {
+        ++lookups_;
+        return result;
+    }
+
     std::string root_;
+    mutable int lookups_ = 0;
 };
 
 void AddFile(const std::string& path, const std::string& contents = {})
@@ -128,9 +148,9 @@ int main(int argc, char** argv)
     }
     const double first = times.front();
     std::sort(times.begin(), times.end());
-    std::printf("tool detection: %d instances (records of %zu KB), %d SDK versions: first %.2f ms, median %.2f ms, "
-                "worst %.2f ms over %d rounds\n",
-                kInstances, Record("x").size() / 1024, kSdkVersions, first, times[times.size() / 2], times.back(),
-                rounds);
+    std::printf("tool detection: %d instances (records of %zu KB), %d SDK versions, %d file-system lookups: "
+                "first %.2f ms, best %.2f ms, median %.2f ms, worst %.2f ms over %d rounds\n",
+                kInstances, Record("x").size() / 1024, kSdkVersions, machine.Lookups() / rounds, first, times.front(),
+                times[times.size() / 2], times.back(), rounds);
     return 0;
 }
