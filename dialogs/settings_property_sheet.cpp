@@ -11,11 +11,10 @@ constexpr int kProgramIcon = 1000;
 
 }  // namespace
 
-SettingsPropertySheet::SettingsPropertySheet(Settings& settings, ToolDetection::Detector detector)
+SettingsPropertySheet::SettingsPropertySheet(Settings& settings)
     : RkPropertySheet(false),
       settings_(settings),
       edited_(settings),
-      detection_(std::move(detector)),
       x86Page_("コンパイラx86", edited_.GetCompiler(Platform::X86), Platform::X86, detection_),
       x64Page_("コンパイラx64", edited_.GetCompiler(Platform::X64), Platform::X64, detection_),
       combinationPage_(edited_),

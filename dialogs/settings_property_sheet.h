@@ -15,9 +15,8 @@ namespace NemvoDeveloper {
 
 class SettingsPropertySheet : public RkPropertySheet {
 public:
-    // The sheet edits these settings; they must outlive it. The compiler
-    // pages search the machine for the tools with the detector.
-    explicit SettingsPropertySheet(Settings& settings, ToolDetection::Detector detector = DetectSystemTools);
+    // The sheet edits these settings; they must outlive it.
+    explicit SettingsPropertySheet(Settings& settings);
 
     bool Created() override;
 

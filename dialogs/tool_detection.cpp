@@ -4,7 +4,7 @@ namespace NemvoDeveloper {
 
 const DetectedTools& ToolDetection::Detect()
 {
-    last_ = detector_();
+    last_ = DetectSystemTools();
     return *last_;
 }
 

@@ -5,7 +5,6 @@
 
 #include "tool_detector.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,11 +12,7 @@ namespace NemvoDeveloper {
 
 class ToolDetection {
 public:
-    using Detector = std::function<DetectedTools()>;
-
-    explicit ToolDetection(Detector detector) : detector_(std::move(detector)) {}
-
-    // Searches again and keeps the findings.
+    // Searches the machine again and keeps the findings.
     const DetectedTools& Detect();
     void Keep(DetectedTools found) { last_ = std::move(found); }
 
@@ -25,7 +20,6 @@ public:
     std::string Describe() const;
 
 private:
-    Detector detector_;
     std::optional<DetectedTools> last_;
 };
 
