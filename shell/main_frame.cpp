@@ -5,6 +5,7 @@
 #include "exception.h"
 #include "failure_report.h"
 #include "new_project_dialog.h"
+#include "project_file_guard.h"
 #include "rk_dialog.h"
 #include "rk_file_dialog.h"
 #include "rk_os.h"
@@ -366,18 +367,8 @@ void MainFrame::OpenFolder(bool console)
 
 bool MainFrame::GuardProjectFile(const std::function<void()>& action)
 {
-    try {
-        action();
-        return true;
-    } catch (const FileNotExistException& e) {
-        ShowError(e.GetMessageText(), "プロジェクトファイル存在エラー");
-    } catch (const ProjectFileFormatException& e) {
-        ShowError(e.GetMessageText(), "プロジェクトファイルフォーマットエラー");
-    } catch (const RkWindowsSystemCallException& e) {
-        ShowError("プロジェクトファイルの読み書き中にエラーが発生しました。\r\nメッセージ : " + e.GetSystemMessageText(),
-                  "システムコールエラー");
-    }
-    return false;
+    return NemvoDeveloper::GuardProjectFile(
+        action, [this](const std::string& text, const std::string& caption) { ShowError(text, caption); });
 }
 
 bool MainFrame::GuardSettingsFile(const std::function<void()>& write)
