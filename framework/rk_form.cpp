@@ -60,11 +60,44 @@ bool RkForm::CreatedInternal()
 {
     RkPanel::CreatedInternal();
     EnterFormMap();
+    KeepFocusAcrossActivation();
     OnDestroy([this] {
         ::PostQuitMessage(exitCode_);
         return WMResult{WMResult::Handled, 0};
     });
     return Created();
+}
+
+// As dialogs do: the control that had the focus when another window (a box,
+// another program) took over gets it back, instead of the form itself.
+void RkForm::KeepFocusAcrossActivation()
+{
+    AddMessageHandler(WM_ACTIVATE, [this](WPARAM wparam, LPARAM) {
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            const HWND focus = ::GetFocus();
+            if (focus != nullptr && ::IsChild(GetHandle(), focus)) {
+                lastFocus_ = focus;
+            }
+            return WMResult{WMResult::CallDefault, 0};
+        }
+        if (HIWORD(wparam) != 0 || !RestoreFocus()) {
+            return WMResult{WMResult::CallDefault, 0};
+        }
+        return WMResult{WMResult::Handled, 0};
+    });
+    AddMessageHandler(WM_SETFOCUS, [this](WPARAM, LPARAM) {
+        return WMResult{RestoreFocus() ? WMResult::Handled : WMResult::CallDefault, 0};
+    });
+}
+
+bool RkForm::RestoreFocus() const
+{
+    if (lastFocus_ == nullptr || !::IsChild(GetHandle(), lastFocus_) || !::IsWindowVisible(lastFocus_) ||
+        !::IsWindowEnabled(lastFocus_)) {
+        return false;
+    }
+    ::SetFocus(lastFocus_);
+    return true;
 }
 
 void RkForm::SetMenu(HMENU menu)

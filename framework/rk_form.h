@@ -34,7 +34,12 @@ protected:
     void EnterFormMap();
 
 private:
+    void KeepFocusAcrossActivation();
+    // False when there is no control to give the focus back to.
+    bool RestoreFocus() const;
+
     int exitCode_ = 0;
+    HWND lastFocus_ = nullptr;
 };
 
 // Runs until the quit message and returns its WPARAM: accelerators first,
