@@ -295,6 +295,9 @@ void RkMenu::SetStyle(DWORD style, bool on) const
 
 void RkMenu::TrackPopup(const RkWindow& owner, int x, int y) const
 {
+    // A menu closed without a choice also gives FALSE; only a fresh error
+    // code tells a failure.
+    ::SetLastError(0);
     const BOOL tracked = ::TrackPopupMenuEx(GetHandle(), TPM_LEFTBUTTON, x, y, owner.GetHandle(), nullptr);
     const DWORD error = ::GetLastError();
     // The menu's loop sends the owner its messages (WM_INITMENUPOPUP, ...).

@@ -296,3 +296,15 @@ RkTreeItem RkTreeView::HitTest(int x, int y)
     info.pt = POINT{x, y};
     return RkTreeItem(this, reinterpret_cast<HTREEITEM>(SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info))));
 }
+
+bool RkTreeView::CreatedInternal()
+{
+    // A second right click soon after the first on the same item is a double
+    // click, which Wine's tree view ignores: the context menu must come all
+    // the same, as it does for every right click on Windows.
+    Subclass();
+    AddMessageHandler(WM_RBUTTONDBLCLK, [this](WPARAM wparam, LPARAM lparam) {
+        return WMResult{WMResult::Handled, SendMessage(WM_RBUTTONDOWN, wparam, lparam)};
+    });
+    return true;
+}

@@ -88,6 +88,9 @@ public:
     void SetStateImageList(HIMAGELIST list) const;
     // The item at a client point, or the null item.
     RkTreeItem HitTest(int x, int y);
+
+protected:
+    bool CreatedInternal() override;
 };
 using RkProjectTreeView =
     RkWindowWithStyle<RkTreeView, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS>;

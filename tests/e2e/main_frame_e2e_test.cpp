@@ -388,6 +388,9 @@ TEST(MainFrame, RemoveAsksWithNoAsDefaultAndTheNextMakefileForgetsTheFile)
     PressKeys("Enter");
     WaitUntil([&] { return !question.GetWindow().Exists(); }, "the question to close");
     EXPECT_NE(Tree(main).Read().Find({"hello", "src", "src\\hello.c"}), nullptr) << "Enter answers No";
+    // The focus goes back where it was before the box, so the next right
+    // click is the tree's at once.
+    WaitUntil([&] { return Tree(main).GetWindow().HasFocus(); }, "the focus back in the tree");
 
     removeHelloC();
     session.WaitForMessageBox("削除確認").Press(IDYES);
