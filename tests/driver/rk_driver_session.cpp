@@ -119,14 +119,23 @@ Session::Session(SessionOptions options) : options_(std::move(options))
 
 Session::~Session()
 {
-    process_.Kill();
     // A failure on its way out as an exception is not recorded yet.
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (test != nullptr && (::testing::Test::HasFailure() || std::uncaught_exceptions() > 0)) {
+    const bool failed = test != nullptr && (::testing::Test::HasFailure() || std::uncaught_exceptions() > 0);
+    const std::string name = failed ? std::string(test->test_suite_name()) + "." + test->name() : std::string();
+    // The screen as the program left it, then its files once it has let go
+    // of them. Both are a help, not a must: the test has failed already.
+    if (failed) {
         try {
-            CollectFiles(std::string(test->test_suite_name()) + "." + test->name());
+            SaveDesktopScreenshot(name);
         } catch (const std::exception&) {
-            // The test has failed already; its files are a help, not a must.
+        }
+    }
+    process_.Kill();
+    if (failed) {
+        try {
+            CollectFiles(name);
+        } catch (const std::exception&) {
         }
     }
 }
