@@ -2,6 +2,8 @@
 
 #include "rk_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -135,6 +137,20 @@ std::string IniValue(const std::string& contents, const std::string& section, co
     const size_t start = line + key.size() + 2;
     const size_t stop = body.find_first_of("\r\n", start);
     return body.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+}
+
+void ExpectBox(const RkDriver::Session& session, const std::string& caption, const std::string& messageStart)
+{
+    const RkDriver::MessageDialog box = session.WaitForMessageBox(caption);
+    EXPECT_EQ(box.Message().rfind(messageStart, 0), 0u) << box.Message();
+    box.Press(IDOK);
+    RkDriver::WaitUntil([&] { return !box.GetWindow().Exists(); }, "the box " + caption + " to close");
+}
+
+void AddFolder(const RkDriver::Window& main)
+{
+    RkDriver::ChooseMenu(main, {"プロジェクト(&P)", "管理ディレクトリの追加(&F)"});
+    RkDriver::WaitUntil([&] { return Tree(main).Read().Find({"hello", "名称未設定"}) != nullptr; }, "the new folder");
 }
 
 }  // namespace NdE2e

@@ -46,4 +46,11 @@ std::string DescribeTree(const RkDriver::Window& main);
 // The settings file's value of a key, or empty.
 std::string IniValue(const std::string& contents, const std::string& section, const std::string& key);
 
+// Waits for the box with the caption, checks how its text begins, presses
+// OK and waits until it has gone.
+void ExpectBox(const RkDriver::Session& session, const std::string& caption, const std::string& messageStart);
+
+// Adds a folder "名称未設定" under the example project's root and waits for it.
+void AddFolder(const RkDriver::Window& main);
+
 }  // namespace NdE2e
