@@ -2,6 +2,8 @@
 // reference), arrays, classes, instances, closures.
 #include "sq_vm.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -137,12 +139,23 @@ void StringTable::Resize(SQInteger size) {
     nbuckets_ = size;
 }
 
+// The allocation ends right after the text's terminator (though it never
+// holds less than the object), so a read past the end of a string leaves the
+// allocation, where the sanitizer build sees it.
+static size_t StringBytes(SQInteger len) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t header = offsetof(SQString, data);
+#pragma GCC diagnostic pop
+    return std::max(sizeof(SQString), header + (size_t)len + 1);
+}
+
 SQString* StringTable::Add(const char* s, SQInteger len) {
     SQHash h = sqe_hashstring(s, len);
     for (SQString* e = buckets_[h & (nbuckets_ - 1)]; e; e = e->next) {
         if (e->hash == h && e->len == len && memcmp(e->data, s, len) == 0) return e;
     }
-    void* mem = ::operator new(sizeof(SQString) + len);
+    void* mem = ::operator new(StringBytes(len));
     SQString* str = new (mem) SQString();
     str->ss = ss_;
     str->len = len;
