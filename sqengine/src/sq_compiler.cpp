@@ -135,11 +135,20 @@ struct FuncState {
     }
     bool IsTemp(SQInteger reg) const { return !IsLocal(reg); }
     SQInteger PushLocal(const Value& n) {
+        SQInteger pos = PushHiddenLocal(n);
+        ShowLocal(pos);
+        return pos;
+    }
+    // A local the compiler keeps for itself: debuggers do not list it.
+    SQInteger PushHiddenLocal(const Value& n) {
         SQInteger pos = AllocStackPos();
         vlocals[pos].name = n;
-        vlocals[pos].infoindex = (SQInteger)localinfos.size();
-        localinfos.push_back(SQLocalVarInfo{n, Pos(), -1, pos});
         return pos;
+    }
+    // Lists the local from here on, as declared at this point.
+    void ShowLocal(SQInteger pos) {
+        vlocals[pos].infoindex = (SQInteger)localinfos.size();
+        localinfos.push_back(SQLocalVarInfo{vlocals[pos].name, Pos(), -1, pos});
     }
     SQInteger GetLocal(const SQString* n) const {
         for (SQInteger i = (SQInteger)vlocals.size() - 1; i >= 0; i--)
@@ -497,16 +506,20 @@ private:
         BeginScope(base);
         Expression();
         Expect(')');
+        // debuggers see where the walk stands only when it walks a local
+        bool showiterator = fs_->IsLocal(fs_->TopTarget());
         MoveIfLocal();
         SQInteger container = fs_->PopTarget();
-        SQInteger creg = fs_->PushLocal(Value(ss_->Str("@CONTAINER@")));
+        SQInteger creg = fs_->PushHiddenLocal(Value(ss_->Str("@CONTAINER@")));
         if (creg != container) fs_->Emit(OP_MOVE, creg, container);
-        SQInteger itr = fs_->PushLocal(Value(ss_->Str("@ITERATOR@")));
-        fs_->Emit(OP_LOADNULLS, itr, 0, 0, 1);
+        SQInteger itr = fs_->PushHiddenLocal(Value(ss_->Str("@ITERATOR@")));
+        fs_->PushHiddenLocal(Value(ss_->Str("@STEPS@")));
+        fs_->Emit(OP_LOADNULLS, itr, 0, 0, 2);
         SQInteger key = fs_->PushLocal(idxname);
         SQInteger val = fs_->PushLocal(valname);
         fs_->Emit(OP_LOADNULLS, key, 0, 0, 2);
-        for (SQInteger i = creg; i <= val; i++) fs_->localinfos[fs_->vlocals[i].infoindex].startop = fs_->Pos();
+        if (showiterator) fs_->ShowLocal(itr);
+        for (SQInteger i = key; i <= val; i++) fs_->localinfos[fs_->vlocals[i].infoindex].startop = fs_->Pos();
         SQInteger start = fs_->Pos();
         SQInteger jexit = fs_->Emit(OP_FOREACH, creg, key, val);
         SQInteger jpost = fs_->Emit(OP_POSTFOREACH, creg);
@@ -532,7 +545,7 @@ private:
         Expect(')');
         Expect('{');
         SQInteger value = fs_->PopTarget();
-        SQInteger expr = fs_->PushLocal(Value(ss_->Str("@SWITCH@")));
+        SQInteger expr = fs_->PushHiddenLocal(Value(ss_->Str("@SWITCH@")));
         if (expr != value) fs_->Emit(OP_MOVE, expr, value);
         bool first = true;
         SQInteger tonextcond = -1;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char kMagic[4] = {'S', 'Q', 'E', '1'};
+constexpr char kMagic[4] = {'S', 'Q', 'E', '2'};
 constexpr SQInteger kMaxCount = 1 << 24;
 
 enum ValueTag : uint8_t { kNull, kInt, kFloat, kBool, kString };
@@ -301,7 +301,7 @@ public:
                 ok = reg(i.a) && reg(i.b) && reg(i.c) && reg(i.d & 0xFFFF) && op >= OP_ADD && op <= OP_MOD;
                 break;
             }
-            case OP_FOREACH: ok = reg(i.a) && reg(i.a + 1) && reg(i.b) && reg(i.c) && jump(i.d); break;
+            case OP_FOREACH: ok = reg(i.a) && reg(i.a + 2) && reg(i.b) && reg(i.c) && jump(i.d); break;
             case OP_POSTFOREACH: ok = reg(i.a) && jump(i.d); break;
             case OP_PUSHTRAP: ok = reg(i.a) && jump(i.d); break;
             case OP_POPTRAP: ok = i.d >= 0; break;

@@ -1355,9 +1355,13 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     ip += pi->d;
                     DISPATCH();
                 }
-                SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
+                // the generator keeps its own place: the walk counts its
+                // steps for the keys, and its position stays 0
+                Value& steps = R[pi->a + 2];
+                SQInteger idx = steps._type == OT_NULL ? 0 : steps.Int();
+                steps.SetInt(idx + 1);
                 R[pi->b].SetInt(idx);
-                R[pi->a + 1].SetInt(idx + 1);
+                iter.SetInt(0);
                 if (!ResumeGenerator(this, g, pi->c, false)) THROW();
                 CI();
                 RELOAD();
