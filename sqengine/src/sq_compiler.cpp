@@ -210,7 +210,7 @@ struct FuncState {
         p->varparams = varparams;
         p->generator = generator;
         p->nparams = (SQInteger)p->parameters.size();
-        p->plaincall = !varparams && !generator;
+        p->directnargs = !varparams && !generator ? p->nparams : -1;
         p->name = name;
         p->sourcename = sourcename;
         p->firstline = firstline;

@@ -91,14 +91,12 @@ const char* sqe_typename(SQObjectType t) {
 
 SQHash sqe_hashstring(const char* s, SQInteger len) {
     SQHash h = (SQHash)len;
+    // the first len / step bytes: a long string hashes only a prefix
     SQInteger step = (len >> 5) | 1;
-    SQInteger remaining = len;
-    const char* p = s;
-    while (remaining >= step) {
+    const char* end = s + len / step;
+    for (const char* p = s; p < end; p++) {
         SQHash c = (uint16_t)(int16_t)(signed char)*p;
         h = h ^ ((h << 5) + (h >> 2) + c);
-        p++;
-        remaining -= step;
     }
     return h;
 }

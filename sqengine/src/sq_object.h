@@ -276,7 +276,9 @@ struct SQFunctionProto : SQRefCounted {
     SQInteger stacksize = 0;
     SQInteger firstline = 0;
     SQInteger nparams = 0;    // parameters.size()
-    bool plaincall = false;   // neither variadic nor a generator
+    // nparams when neither variadic nor a generator (a call with exactly
+    // that many arguments needs no preparation), else -1
+    SQInteger directnargs = -1;
     bool varparams = false;
     bool generator = false;
     Value name;

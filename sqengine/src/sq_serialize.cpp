@@ -147,10 +147,10 @@ public:
             return false;
         p->varparams = (flags & 1) != 0;
         p->generator = (flags & 2) != 0;
-        p->plaincall = !p->varparams && !p->generator;
         if (!Count(n)) return false;
         p->parameters.resize(n);
         p->nparams = n;
+        p->directnargs = !p->varparams && !p->generator ? n : -1;
         for (auto& v : p->parameters)
             if (!Name(v) || v._type != OT_STRING) return v_->Raise("invalid stream");
         if (!Count(n)) return false;
