@@ -46,6 +46,7 @@ struct FuncState {
     SQInteger lastline = -1;
     SQInteger lastjumptarget = -1;
     SQInteger ndefaults = 0;
+    SQInteger nmembercaches = 0;
     SQInteger firstline = 0;
     bool varparams = false;
     bool generator = false;
@@ -106,6 +107,10 @@ struct FuncState {
         literalindex.emplace(std::move(key), idx);
         return idx;
     }
+
+    // A cache for the member an instruction looks up by name; past the
+    // operand's range the lookups go uncached.
+    SQInteger NewMemberCache() { return nmembercaches < kNoMemberCache ? nmembercaches++ : kNoMemberCache; }
 
     SQInteger AllocStackPos() {
         vlocals.push_back(LocalVar{});
@@ -198,6 +203,7 @@ struct FuncState {
         SQFunctionProto* p = new SQFunctionProto();
         p->code = std::move(code);
         p->literals = std::move(literals);
+        p->membercaches.resize(nmembercaches * kMemberCacheWays);
         p->functions = std::move(functions);
         p->outervalues = std::move(outers);
         for (auto& li : localinfos)
@@ -948,7 +954,7 @@ private:
         if (fs_->LoadsStringInto(key)) {
             SQInteger lit = fs_->code.back().d;
             fs_->code.pop_back();
-            fs_->Emit(OP_GETK, trg, obj, 0, lit);
+            fs_->Emit(OP_GETK, trg, obj, fs_->NewMemberCache(), lit);
         } else {
             fs_->Emit(OP_GET, trg, obj, key);
         }
@@ -1188,7 +1194,7 @@ private:
                     if (fs_->LoadsStringInto(key)) {
                         SQInteger lit = fs_->code.back().d;
                         fs_->code.pop_back();
-                        fs_->Emit(OP_PREPCALLK, closure, obj, 0, lit);
+                        fs_->Emit(OP_PREPCALLK, closure, obj, fs_->NewMemberCache(), lit);
                     } else {
                         fs_->Emit(OP_PREPCALL, closure, obj, key);
                     }

@@ -377,6 +377,7 @@ void SQUserData::Finalize() {
 
 SQClass* SQClass::Create(SQSharedState* ss, SQClass* base) {
     SQClass* c = new SQClass(ss);
+    c->serial = ++ss->classserials;
     if (base) {
         c->base = base;
         sq_addref_raw(base);
@@ -416,6 +417,9 @@ void SQClass::Mark(sqe::Marker& m) {
 }
 
 void SQClass::Finalize() {
+    // the member words cached for a locked class would point past the
+    // emptied lists
+    locked = false;
     attributes.SetNull();
     defaultvalues.clear();
     methods.clear();

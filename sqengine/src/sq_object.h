@@ -191,6 +191,9 @@ struct SQClass : SQCollectable {
     SQRELEASEHOOK hook = nullptr;
     SQInteger udsize = 0;
     SQInteger constructoridx = -1;
+    // Unique for the life of the shared state: what caches of member
+    // positions check, as an address may come back for another class.
+    uint64_t serial = 0;
     bool locked = false;
 
     static SQClass* Create(SQSharedState* ss, SQClass* base);
@@ -237,6 +240,17 @@ private:
     explicit SQInstance(SQSharedState* ss) : SQCollectable(ss) {}
 };
 
+// Where an instruction found its member in a locked class (whose members
+// keep their places): the member word of the class's table. Each
+// instruction has a few of them, one per class by the class's serial, as
+// the same call meets the classes of a hierarchy in turn.
+struct SQMemberCache {
+    uint64_t classserial = 0;  // 0: empty
+    SQInteger member = 0;
+};
+constexpr int kNoMemberCache = 0xFF;
+constexpr int kMemberCacheWays = 4;
+
 // Instruction: op, three 8-bit operands and one 32-bit operand.
 struct SQInstruction {
     uint8_t op;
@@ -267,6 +281,8 @@ struct SQLineInfo {
 struct SQFunctionProto : SQRefCounted {
     std::vector<SQInstruction> code;
     std::vector<Value> literals;
+    // kMemberCacheWays for each GETK and PREPCALLK, by their operand c
+    std::vector<SQMemberCache> membercaches;
     std::vector<Value> functions;
     std::vector<SQOuterVarInfo> outervalues;
     std::vector<SQLocalVarInfo> localvars;
@@ -350,6 +366,7 @@ struct SQExceptionTrap {
 struct SQCallFrame {
     const SQInstruction* ip = nullptr;
     Value* literals = nullptr;
+    SQMemberCache* membercaches = nullptr;
     Value closure;      // SQClosure or SQNativeClosure
     SQInteger base = 0;  // stack index of `this`
     SQInteger prevtop = 0;

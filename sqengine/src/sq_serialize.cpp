@@ -234,10 +234,12 @@ public:
             case OP_APPENDARRAY: ok = reg(i.a) && reg(i.b); break;
             case OP_GETOUTER: ok = reg(i.a) && i.d >= 0 && i.d < nouter; break;
             case OP_SETOUTER: ok = (i.a == kNoReg || reg(i.a)) && reg(i.b) && i.d >= 0 && i.d < nouter; break;
-            case OP_GETK: ok = reg(i.a) && reg(i.b) && i.d >= 0 && i.d < nlit; break;
+            case OP_GETK:
             case OP_PREPCALLK:
-                ok = reg(i.a) && reg(i.a + 1) && reg(i.b) && i.d >= 0 && i.d < nlit &&
+                ok = reg(i.a) && reg(i.b) && (i.op == OP_GETK || reg(i.a + 1)) && i.d >= 0 && i.d < nlit &&
                      p->literals[i.d]._type == OT_STRING;
+                if (i.c != kNoMemberCache && (i.c + 1) * kMemberCacheWays > (SQInteger)p->membercaches.size())
+                    p->membercaches.resize((i.c + 1) * kMemberCacheWays);
                 break;
             case OP_PREPCALL: ok = reg(i.a) && reg(i.a + 1) && reg(i.b) && reg(i.c); break;
             case OP_GET:

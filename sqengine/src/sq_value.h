@@ -166,6 +166,22 @@ struct Value : SQObject {
     bool RawEquals(const Value& o) const {
         return _type == o._type && _unVal.pRefCounted == o._unVal.pRefCounted;
     }
+    // Hands the reference over as plain bits and leaves null: a value in
+    // flight stays in machine registers, where a Value would live in memory.
+    SQObject Take() {
+        SQObject o = *this;
+        _type = OT_NULL;
+        _unVal.pRefCounted = nullptr;
+        return o;
+    }
+    // Takes over a reference handed over by Take.
+    void Adopt(const SQObject& o) {
+        SQObjectType ot = _type;
+        SQObjectValue ov = _unVal;
+        _type = o._type;
+        _unVal = o._unVal;
+        if (ot & SQOBJECT_REF_COUNTED) sq_release_raw(ov.pRefCounted);
+    }
     bool IsFalse() const {
         if (!(_type & SQOBJECT_CANBEFALSE)) return false;
         if (_type == OT_NULL) return true;

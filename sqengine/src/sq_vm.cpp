@@ -256,6 +256,7 @@ __attribute__((always_inline)) static inline SQCallFrame* PushDirectFrame(SQVM* 
     closure->refcount++;
     f.ip = proto->code.data();
     f.literals = proto->literals.data();
+    f.membercaches = proto->membercaches.data();
     f.base = newbase;
     f.prevtop = v->top;
     f.target = target;
@@ -306,6 +307,7 @@ static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger targe
     f.closure = Value(closure);
     f.ip = proto->code.data();
     f.literals = proto->literals.data();
+    f.membercaches = proto->membercaches.data();
     f.base = newbase;
     f.prevtop = v->top;
     f.target = target;
@@ -324,6 +326,21 @@ static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger targe
     v->top = newbase + proto->stacksize;
     if (HookActive(v)) v->CallDebugHook('c', proto->firstline);
     return StartResult::Pushed;
+}
+
+// The member word of `key` in the class, -1 when it has none. A locked class
+// (every class with instances) keeps its members' places, so the
+// instruction's cache answers for it from the second time on.
+__attribute__((always_inline)) static inline SQInteger MemberOf(const SQCallFrame* ci, const SQInstruction* pi,
+                                                                const SQClass* cls, const SQString* key) {
+    SQMemberCache* cache = pi->c != kNoMemberCache && cls->locked
+                               ? &ci->membercaches[pi->c * kMemberCacheWays + (cls->serial & (kMemberCacheWays - 1))]
+                               : nullptr;
+    if (cache && cache->classserial == cls->serial) return cache->member;
+    SQTable::Node* n = cls->members->FindStr(key);
+    if (!n) return -1;
+    if (cache) *cache = SQMemberCache{cls->serial, n->val.Int()};
+    return n->val.Int();
 }
 
 // Pops the innermost script frame: closes its outers, drops its traps and
@@ -374,6 +391,7 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     f.plain = false;
     f.ip = g->frame.ip;
     f.literals = g->frame.literals;
+    f.membercaches = g->frame.membercaches;
     f.closure = g->frame.closure;
     f.base = newbase;
     f.prevtop = v->top;
@@ -515,9 +533,8 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 }
             } else if (obj._type == OT_INSTANCE) {
                 SQInstance* inst = obj.Instance();
-                SQTable::Node* n = inst->cls->members->FindStr(key.Str());
-                if (n) {
-                    SQInteger m = n->val.Int();
+                SQInteger m = MemberOf(ci, pi, inst->cls, key.Str());
+                if (m >= 0) {
                     const Value& v = (m & kMemberField) ? inst->values[m & kMemberIndexMask]
                                                         : inst->cls->methods[m & kMemberIndexMask].val;
                     if (v._type != OT_WEAKREF) {
@@ -528,9 +545,8 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             } else if (obj._type == OT_CLASS) {
                 // as in base.method(): a member of the class itself
                 SQClass* cls = obj.Class();
-                SQTable::Node* n = cls->members->FindStr(key.Str());
-                if (n) {
-                    SQInteger m = n->val.Int();
+                SQInteger m = MemberOf(ci, pi, cls, key.Str());
+                if (m >= 0) {
                     const Value& v = (m & kMemberField) ? cls->defaultvalues[m & kMemberIndexMask].val
                                                         : cls->methods[m & kMemberIndexMask].val;
                     if (v._type != OT_WEAKREF) {
@@ -904,9 +920,8 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     if (n) found = &n->val;
                 } else if (obj._type == OT_INSTANCE) {
                     SQInstance* inst = obj.Instance();
-                    SQTable::Node* n = inst->cls->members->FindStr(key);
-                    if (n) {
-                        SQInteger m = n->val.Int();
+                    SQInteger m = MemberOf(ci, pi, inst->cls, key);
+                    if (m >= 0) {
                         found = (m & kMemberField) ? &inst->values[m & kMemberIndexMask]
                                                    : &inst->cls->methods[m & kMemberIndexMask].val;
                     }
@@ -1122,13 +1137,13 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             if (ci->plain && !hooked) {
                 // outers see the returned value before the register is emptied
                 if (openouters && openouters->stackidx >= ci->base) CloseOuters(ci->base);
-                Value ret = pi->a != kNoReg ? std::move(R[pi->a]) : Value();
+                SQObject ret = pi->a != kNoReg ? R[pi->a].Take() : SQObject{OT_NULL, {}};
                 SQInteger target = ci->target;
                 LeaveFrame(this);
                 CI();
                 RELOAD();
                 ip = ci->ip;
-                if (target >= 0) R[target] = std::move(ret);
+                R[target].Adopt(ret);  // plain frames always have a target
                 DISPATCH();
             }
             if (ci->root && !hooked && !ci->constructor && ci->generator._type != OT_GENERATOR) {
