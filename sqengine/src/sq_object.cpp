@@ -91,9 +91,10 @@ const char* sqe_typename(SQObjectType t) {
 
 SQHash sqe_hashstring(const char* s, SQInteger len) {
     SQHash h = (SQHash)len;
-    // the first len / step bytes: a long string hashes only a prefix
+    // the first len / step bytes: a long string hashes only a prefix (no
+    // division for the short ones, most strings made)
     SQInteger step = (len >> 5) | 1;
-    const char* end = s + len / step;
+    const char* end = s + (step == 1 ? len : len / step);
     for (const char* p = s; p < end; p++) {
         SQHash c = (uint16_t)(int16_t)(signed char)*p;
         h = h ^ ((h << 5) + (h >> 2) + c);
@@ -377,7 +378,6 @@ void SQUserData::Finalize() {
 
 SQClass* SQClass::Create(SQSharedState* ss, SQClass* base) {
     SQClass* c = new SQClass(ss);
-    c->serial = ++ss->classserials;
     if (base) {
         c->base = base;
         sq_addref_raw(base);
@@ -393,6 +393,14 @@ SQClass* SQClass::Create(SQSharedState* ss, SQClass* base) {
     }
     sq_addref_raw(c->members);
     return c;
+}
+
+void SQClass::Lock() {
+    // a locked class's bases are locked already
+    for (SQClass* c = this; c && !c->locked; c = c->base) {
+        c->locked = true;
+        c->cacheserial = ++ss->classserials;
+    }
 }
 
 SQClass::~SQClass() {
@@ -417,9 +425,9 @@ void SQClass::Mark(sqe::Marker& m) {
 }
 
 void SQClass::Finalize() {
-    // the member words cached for a locked class would point past the
-    // emptied lists
-    locked = false;
+    // the member words cached for the class would point past the emptied
+    // lists
+    cacheserial = 0;
     attributes.SetNull();
     defaultvalues.clear();
     methods.clear();

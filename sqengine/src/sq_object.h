@@ -191,9 +191,10 @@ struct SQClass : SQCollectable {
     SQRELEASEHOOK hook = nullptr;
     SQInteger udsize = 0;
     SQInteger constructoridx = -1;
-    // Unique for the life of the shared state: what caches of member
-    // positions check, as an address may come back for another class.
-    uint64_t serial = 0;
+    // Given when the class is locked, unique for the life of the shared
+    // state: what caches of member places check, as an address may come back
+    // for another class. 0 while members may still move.
+    uint64_t cacheserial = 0;
     bool locked = false;
 
     static SQClass* Create(SQSharedState* ss, SQClass* base);
@@ -204,9 +205,7 @@ struct SQClass : SQCollectable {
     // Adds or changes a member like `<-`; false when the class is locked.
     bool NewSlot(const Value& key, const Value& val, bool bstatic);
     bool GetMember(const SQObject& key, Value& out) const;
-    void Lock() {
-        for (SQClass* c = this; c; c = c->base) c->locked = true;
-    }
+    void Lock();
     bool GetAttributes(const Value& key, Value& out);
     bool SetAttributes(const Value& key, const Value& val);
     SQInteger Next(SQInteger idx, Value& key, Value& val) const;
@@ -245,7 +244,7 @@ private:
 // instruction has a few of them, one per class by the class's serial, as
 // the same call meets the classes of a hierarchy in turn.
 struct SQMemberCache {
-    uint64_t classserial = 0;  // 0: empty
+    uint64_t classserial = UINT64_MAX;  // empty: no class has it
     SQInteger member = 0;
 };
 constexpr int kNoMemberCache = 0xFF;

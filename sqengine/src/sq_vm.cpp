@@ -333,13 +333,14 @@ static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger targe
 // instruction's cache answers for it from the second time on.
 __attribute__((always_inline)) static inline SQInteger MemberOf(const SQCallFrame* ci, const SQInstruction* pi,
                                                                 const SQClass* cls, const SQString* key) {
-    SQMemberCache* cache = pi->c != kNoMemberCache && cls->locked
-                               ? &ci->membercaches[pi->c * kMemberCacheWays + (cls->serial & (kMemberCacheWays - 1))]
+    uint64_t serial = cls->cacheserial;
+    SQMemberCache* cache = pi->c != kNoMemberCache
+                               ? &ci->membercaches[pi->c * kMemberCacheWays + (serial & (kMemberCacheWays - 1))]
                                : nullptr;
-    if (cache && cache->classserial == cls->serial) return cache->member;
+    if (cache && cache->classserial == serial) return cache->member;
     SQTable::Node* n = cls->members->FindStr(key);
     if (!n) return -1;
-    if (cache) *cache = SQMemberCache{cls->serial, n->val.Int()};
+    if (cache && serial) *cache = SQMemberCache{serial, n->val.Int()};
     return n->val.Int();
 }
 
