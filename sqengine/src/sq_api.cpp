@@ -1055,11 +1055,6 @@ SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
     });
 }
 
-static bool HiddenLocal(const Value& name) {
-    const char* s = name.Str()->data;
-    return strcmp(s, "@ITERATOR@") == 0 || strcmp(s, "@CONTAINER@") == 0 || strcmp(s, "@SWITCH@") == 0;
-}
-
 const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
     SQInteger n = (SQInteger)v->frames.size();
     if ((SQInteger)level >= n) return nullptr;
@@ -1076,7 +1071,7 @@ const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
     SQInteger op = CurrentOp(f);
     for (SQInteger i = (SQInteger)p->localvars.size() - 1; i >= 0; i--) {
         const SQLocalVarInfo& lv = p->localvars[i];
-        if (lv.startop <= op && op < lv.endop && !HiddenLocal(lv.name)) {
+        if (lv.startop <= op && op < lv.endop) {
             if (idx == 0) {
                 v->Push(v->stack[f.base + lv.pos]);
                 return lv.name.Str()->data;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 using namespace sqe;
 
@@ -290,10 +291,8 @@ SQInteger string_find(HSQUIRRELVM v) {
     SQString* sub = Arg(v, 2).Str();
     SQInteger start = sq_gettop(v) > 2 ? Arg(v, 3).ToInt() : 0;
     if (start < 0 || start >= s->len) return 0;
-    for (SQInteger i = start; i + sub->len <= s->len; i++) {
-        if (memcmp(s->data + i, sub->data, sub->len) == 0) return Return(v, Value(i));
-    }
-    return 0;
+    size_t at = std::string_view(s->data, s->len).find(std::string_view(sub->data, sub->len), start);
+    return at == std::string_view::npos ? 0 : Return(v, Value((SQInteger)at));
 }
 
 SQInteger ChangeCase(HSQUIRRELVM v, bool upper) {

@@ -46,6 +46,7 @@ struct FuncState {
     SQInteger lastline = -1;
     SQInteger lastjumptarget = -1;
     SQInteger ndefaults = 0;
+    SQInteger nmembercaches = 0;
     SQInteger firstline = 0;
     bool varparams = false;
     bool generator = false;
@@ -107,6 +108,10 @@ struct FuncState {
         return idx;
     }
 
+    // A cache for the member an instruction looks up by name; past the
+    // operand's range the lookups go uncached.
+    SQInteger NewMemberCache() { return nmembercaches < kNoMemberCache ? nmembercaches++ : kNoMemberCache; }
+
     SQInteger AllocStackPos() {
         vlocals.push_back(LocalVar{});
         SQInteger n = (SQInteger)vlocals.size();
@@ -135,11 +140,20 @@ struct FuncState {
     }
     bool IsTemp(SQInteger reg) const { return !IsLocal(reg); }
     SQInteger PushLocal(const Value& n) {
+        SQInteger pos = PushHiddenLocal(n);
+        ShowLocal(pos);
+        return pos;
+    }
+    // A local the compiler keeps for itself: debuggers do not list it.
+    SQInteger PushHiddenLocal(const Value& n) {
         SQInteger pos = AllocStackPos();
         vlocals[pos].name = n;
-        vlocals[pos].infoindex = (SQInteger)localinfos.size();
-        localinfos.push_back(SQLocalVarInfo{n, Pos(), -1, pos});
         return pos;
+    }
+    // Lists the local from here on, as declared at this point.
+    void ShowLocal(SQInteger pos) {
+        vlocals[pos].infoindex = (SQInteger)localinfos.size();
+        localinfos.push_back(SQLocalVarInfo{vlocals[pos].name, Pos(), -1, pos});
     }
     SQInteger GetLocal(const SQString* n) const {
         for (SQInteger i = (SQInteger)vlocals.size() - 1; i >= 0; i--)
@@ -189,6 +203,7 @@ struct FuncState {
         SQFunctionProto* p = new SQFunctionProto();
         p->code = std::move(code);
         p->literals = std::move(literals);
+        p->membercaches.resize(nmembercaches * kMemberCacheWays);
         p->functions = std::move(functions);
         p->outervalues = std::move(outers);
         for (auto& li : localinfos)
@@ -201,7 +216,7 @@ struct FuncState {
         p->varparams = varparams;
         p->generator = generator;
         p->nparams = (SQInteger)p->parameters.size();
-        p->plaincall = !varparams && !generator;
+        p->directnargs = !varparams && !generator ? p->nparams : -1;
         p->name = name;
         p->sourcename = sourcename;
         p->firstline = firstline;
@@ -497,16 +512,20 @@ private:
         BeginScope(base);
         Expression();
         Expect(')');
+        // debuggers see where the walk stands only when it walks a local
+        bool showiterator = fs_->IsLocal(fs_->TopTarget());
         MoveIfLocal();
         SQInteger container = fs_->PopTarget();
-        SQInteger creg = fs_->PushLocal(Value(ss_->Str("@CONTAINER@")));
+        SQInteger creg = fs_->PushHiddenLocal(Value(ss_->Str("@CONTAINER@")));
         if (creg != container) fs_->Emit(OP_MOVE, creg, container);
-        SQInteger itr = fs_->PushLocal(Value(ss_->Str("@ITERATOR@")));
-        fs_->Emit(OP_LOADNULLS, itr, 0, 0, 1);
+        SQInteger itr = fs_->PushHiddenLocal(Value(ss_->Str("@ITERATOR@")));
+        fs_->PushHiddenLocal(Value(ss_->Str("@STEPS@")));
+        fs_->Emit(OP_LOADNULLS, itr, 0, 0, 2);
         SQInteger key = fs_->PushLocal(idxname);
         SQInteger val = fs_->PushLocal(valname);
         fs_->Emit(OP_LOADNULLS, key, 0, 0, 2);
-        for (SQInteger i = creg; i <= val; i++) fs_->localinfos[fs_->vlocals[i].infoindex].startop = fs_->Pos();
+        if (showiterator) fs_->ShowLocal(itr);
+        for (SQInteger i = key; i <= val; i++) fs_->localinfos[fs_->vlocals[i].infoindex].startop = fs_->Pos();
         SQInteger start = fs_->Pos();
         SQInteger jexit = fs_->Emit(OP_FOREACH, creg, key, val);
         SQInteger jpost = fs_->Emit(OP_POSTFOREACH, creg);
@@ -532,7 +551,7 @@ private:
         Expect(')');
         Expect('{');
         SQInteger value = fs_->PopTarget();
-        SQInteger expr = fs_->PushLocal(Value(ss_->Str("@SWITCH@")));
+        SQInteger expr = fs_->PushHiddenLocal(Value(ss_->Str("@SWITCH@")));
         if (expr != value) fs_->Emit(OP_MOVE, expr, value);
         bool first = true;
         SQInteger tonextcond = -1;
@@ -935,7 +954,7 @@ private:
         if (fs_->LoadsStringInto(key)) {
             SQInteger lit = fs_->code.back().d;
             fs_->code.pop_back();
-            fs_->Emit(OP_GETK, trg, obj, 0, lit);
+            fs_->Emit(OP_GETK, trg, obj, fs_->NewMemberCache(), lit);
         } else {
             fs_->Emit(OP_GET, trg, obj, key);
         }
@@ -1175,7 +1194,7 @@ private:
                     if (fs_->LoadsStringInto(key)) {
                         SQInteger lit = fs_->code.back().d;
                         fs_->code.pop_back();
-                        fs_->Emit(OP_PREPCALLK, closure, obj, 0, lit);
+                        fs_->Emit(OP_PREPCALLK, closure, obj, fs_->NewMemberCache(), lit);
                     } else {
                         fs_->Emit(OP_PREPCALL, closure, obj, key);
                     }

@@ -2,6 +2,8 @@
 // reference), arrays, classes, instances, closures.
 #include "sq_vm.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -89,14 +91,13 @@ const char* sqe_typename(SQObjectType t) {
 
 SQHash sqe_hashstring(const char* s, SQInteger len) {
     SQHash h = (SQHash)len;
+    // the first len / step bytes: a long string hashes only a prefix (no
+    // division for the short ones, most strings made)
     SQInteger step = (len >> 5) | 1;
-    SQInteger remaining = len;
-    const char* p = s;
-    while (remaining >= step) {
+    const char* end = s + (step == 1 ? len : len / step);
+    for (const char* p = s; p < end; p++) {
         SQHash c = (uint16_t)(int16_t)(signed char)*p;
         h = h ^ ((h << 5) + (h >> 2) + c);
-        p++;
-        remaining -= step;
     }
     return h;
 }
@@ -137,12 +138,23 @@ void StringTable::Resize(SQInteger size) {
     nbuckets_ = size;
 }
 
+// The allocation ends right after the text's terminator (though it never
+// holds less than the object), so a read past the end of a string leaves the
+// allocation, where the sanitizer build sees it.
+static size_t StringBytes(SQInteger len) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr size_t header = offsetof(SQString, data);
+#pragma GCC diagnostic pop
+    return std::max(sizeof(SQString), header + (size_t)len + 1);
+}
+
 SQString* StringTable::Add(const char* s, SQInteger len) {
     SQHash h = sqe_hashstring(s, len);
     for (SQString* e = buckets_[h & (nbuckets_ - 1)]; e; e = e->next) {
         if (e->hash == h && e->len == len && memcmp(e->data, s, len) == 0) return e;
     }
-    void* mem = ::operator new(sizeof(SQString) + len);
+    void* mem = ::operator new(StringBytes(len));
     SQString* str = new (mem) SQString();
     str->ss = ss_;
     str->len = len;
@@ -383,6 +395,14 @@ SQClass* SQClass::Create(SQSharedState* ss, SQClass* base) {
     return c;
 }
 
+void SQClass::Lock() {
+    // a locked class's bases are locked already
+    for (SQClass* c = this; c && !c->locked; c = c->base) {
+        c->locked = true;
+        c->cacheserial = ++ss->classserials;
+    }
+}
+
 SQClass::~SQClass() {
     if (hook) hook(typetag, 0);
     if (members) sq_release_raw(members);
@@ -405,6 +425,9 @@ void SQClass::Mark(sqe::Marker& m) {
 }
 
 void SQClass::Finalize() {
+    // the member words cached for the class would point past the emptied
+    // lists
+    cacheserial = 0;
     attributes.SetNull();
     defaultvalues.clear();
     methods.clear();

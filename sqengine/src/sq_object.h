@@ -191,6 +191,10 @@ struct SQClass : SQCollectable {
     SQRELEASEHOOK hook = nullptr;
     SQInteger udsize = 0;
     SQInteger constructoridx = -1;
+    // Given when the class is locked, unique for the life of the shared
+    // state: what caches of member places check, as an address may come back
+    // for another class. 0 while members may still move.
+    uint64_t cacheserial = 0;
     bool locked = false;
 
     static SQClass* Create(SQSharedState* ss, SQClass* base);
@@ -201,9 +205,7 @@ struct SQClass : SQCollectable {
     // Adds or changes a member like `<-`; false when the class is locked.
     bool NewSlot(const Value& key, const Value& val, bool bstatic);
     bool GetMember(const SQObject& key, Value& out) const;
-    void Lock() {
-        for (SQClass* c = this; c; c = c->base) c->locked = true;
-    }
+    void Lock();
     bool GetAttributes(const Value& key, Value& out);
     bool SetAttributes(const Value& key, const Value& val);
     SQInteger Next(SQInteger idx, Value& key, Value& val) const;
@@ -237,6 +239,17 @@ private:
     explicit SQInstance(SQSharedState* ss) : SQCollectable(ss) {}
 };
 
+// Where an instruction found its member in a locked class (whose members
+// keep their places): the member word of the class's table. Each
+// instruction has a few of them, one per class by the class's serial, as
+// the same call meets the classes of a hierarchy in turn.
+struct SQMemberCache {
+    uint64_t classserial = UINT64_MAX;  // empty: no class has it
+    SQInteger member = 0;
+};
+constexpr int kNoMemberCache = 0xFF;
+constexpr int kMemberCacheWays = 4;
+
 // Instruction: op, three 8-bit operands and one 32-bit operand.
 struct SQInstruction {
     uint8_t op;
@@ -267,6 +280,8 @@ struct SQLineInfo {
 struct SQFunctionProto : SQRefCounted {
     std::vector<SQInstruction> code;
     std::vector<Value> literals;
+    // kMemberCacheWays for each GETK and PREPCALLK, by their operand c
+    std::vector<SQMemberCache> membercaches;
     std::vector<Value> functions;
     std::vector<SQOuterVarInfo> outervalues;
     std::vector<SQLocalVarInfo> localvars;
@@ -276,7 +291,9 @@ struct SQFunctionProto : SQRefCounted {
     SQInteger stacksize = 0;
     SQInteger firstline = 0;
     SQInteger nparams = 0;    // parameters.size()
-    bool plaincall = false;   // neither variadic nor a generator
+    // nparams when neither variadic nor a generator (a call with exactly
+    // that many arguments needs no preparation), else -1
+    SQInteger directnargs = -1;
     bool varparams = false;
     bool generator = false;
     Value name;
@@ -348,6 +365,7 @@ struct SQExceptionTrap {
 struct SQCallFrame {
     const SQInstruction* ip = nullptr;
     Value* literals = nullptr;
+    SQMemberCache* membercaches = nullptr;
     Value closure;      // SQClosure or SQNativeClosure
     SQInteger base = 0;  // stack index of `this`
     SQInteger prevtop = 0;

@@ -50,7 +50,7 @@ constexpr int kNoReg = 0xFF;
     X(INCL)        /* a = ++/-- local b; d as INC */                                  \
     X(COMPARITH)   /* a = (b[c] op= value); d: value | op << 16 */                    \
     X(GETBASE)     /* a = base class of the running method */                         \
-    X(FOREACH)     /* a container, a+1 iterator, b key, c value; d exit */            \
+    X(FOREACH)     /* a container, a+1 position, a+2 steps, b key, c value; d exit */ \
     X(POSTFOREACH) /* a container: exit (d) if it is a dead generator */              \
     X(YIELD)       /* yield a (kNoReg: null) */                                       \
     X(RESUME)      /* a = resume b */                                                 \

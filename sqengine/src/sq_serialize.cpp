@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char kMagic[4] = {'S', 'Q', 'E', '1'};
+constexpr char kMagic[4] = {'S', 'Q', 'E', '2'};
 constexpr SQInteger kMaxCount = 1 << 24;
 
 enum ValueTag : uint8_t { kNull, kInt, kFloat, kBool, kString };
@@ -147,10 +147,10 @@ public:
             return false;
         p->varparams = (flags & 1) != 0;
         p->generator = (flags & 2) != 0;
-        p->plaincall = !p->varparams && !p->generator;
         if (!Count(n)) return false;
         p->parameters.resize(n);
         p->nparams = n;
+        p->directnargs = !p->varparams && !p->generator ? n : -1;
         for (auto& v : p->parameters)
             if (!Name(v) || v._type != OT_STRING) return v_->Raise("invalid stream");
         if (!Count(n)) return false;
@@ -234,10 +234,12 @@ public:
             case OP_APPENDARRAY: ok = reg(i.a) && reg(i.b); break;
             case OP_GETOUTER: ok = reg(i.a) && i.d >= 0 && i.d < nouter; break;
             case OP_SETOUTER: ok = (i.a == kNoReg || reg(i.a)) && reg(i.b) && i.d >= 0 && i.d < nouter; break;
-            case OP_GETK: ok = reg(i.a) && reg(i.b) && i.d >= 0 && i.d < nlit; break;
+            case OP_GETK:
             case OP_PREPCALLK:
-                ok = reg(i.a) && reg(i.a + 1) && reg(i.b) && i.d >= 0 && i.d < nlit &&
+                ok = reg(i.a) && reg(i.b) && (i.op == OP_GETK || reg(i.a + 1)) && i.d >= 0 && i.d < nlit &&
                      p->literals[i.d]._type == OT_STRING;
+                if (i.c != kNoMemberCache && (i.c + 1) * kMemberCacheWays > (SQInteger)p->membercaches.size())
+                    p->membercaches.resize((i.c + 1) * kMemberCacheWays);
                 break;
             case OP_PREPCALL: ok = reg(i.a) && reg(i.a + 1) && reg(i.b) && reg(i.c); break;
             case OP_GET:
@@ -301,7 +303,7 @@ public:
                 ok = reg(i.a) && reg(i.b) && reg(i.c) && reg(i.d & 0xFFFF) && op >= OP_ADD && op <= OP_MOD;
                 break;
             }
-            case OP_FOREACH: ok = reg(i.a) && reg(i.a + 1) && reg(i.b) && reg(i.c) && jump(i.d); break;
+            case OP_FOREACH: ok = reg(i.a) && reg(i.a + 2) && reg(i.b) && reg(i.c) && jump(i.d); break;
             case OP_POSTFOREACH: ok = reg(i.a) && jump(i.d); break;
             case OP_PUSHTRAP: ok = reg(i.a) && jump(i.d); break;
             case OP_POPTRAP: ok = i.d >= 0; break;

@@ -62,6 +62,7 @@ struct SQSharedState {
     SQRELEASEHOOK releasehook = nullptr;
     size_t maxallocation = (size_t)1 << 31;
     SQInteger instructionbudget = -1;
+    uint64_t classserials = 0;
     bool closing = false;
 };
 

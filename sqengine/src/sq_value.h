@@ -5,6 +5,7 @@
 #pragma once
 #include "squirrel.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -130,38 +131,13 @@ struct Value : SQObject {
             _unVal.pRefCounted = nullptr;
         }
     }
-    void SetInt(SQInteger i) {
-        if (_type & SQOBJECT_REF_COUNTED) {
-            SQRefCounted* o = _unVal.pRefCounted;
-            _type = OT_INTEGER;
-            _unVal.pRefCounted = nullptr;
-            _unVal.nInteger = i;
-            sq_release_raw(o);
-        } else {
-            _type = OT_INTEGER;
-            _unVal.pRefCounted = nullptr;
-            _unVal.nInteger = i;
-        }
-    }
+    void SetInt(SQInteger i) { SetScalar(OT_INTEGER, (uint32_t)i); }
     void SetFloat(SQFloat f) {
-        if (_type & SQOBJECT_REF_COUNTED) {
-            SQRefCounted* o = _unVal.pRefCounted;
-            _type = OT_FLOAT;
-            _unVal.pRefCounted = nullptr;
-            _unVal.fFloat = f;
-            sq_release_raw(o);
-        } else {
-            _type = OT_FLOAT;
-            _unVal.pRefCounted = nullptr;
-            _unVal.fFloat = f;
-        }
+        uint32_t bits;
+        memcpy(&bits, &f, sizeof bits);
+        SetScalar(OT_FLOAT, bits);
     }
-    void SetBool(bool b) {
-        if (_type & SQOBJECT_REF_COUNTED) SetNull();
-        _type = OT_BOOL;
-        _unVal.pRefCounted = nullptr;
-        _unVal.nInteger = b ? 1 : 0;
-    }
+    void SetBool(bool b) { SetScalar(OT_BOOL, b ? 1u : 0u); }
 
     SQObjectType type() const { return _type; }
     bool IsNull() const { return _type == OT_NULL; }
@@ -190,11 +166,39 @@ struct Value : SQObject {
     bool RawEquals(const Value& o) const {
         return _type == o._type && _unVal.pRefCounted == o._unVal.pRefCounted;
     }
+    // Hands the reference over as plain bits and leaves null: a value in
+    // flight stays in machine registers, where a Value would live in memory.
+    SQObject Take() {
+        SQObject o = *this;
+        _type = OT_NULL;
+        _unVal.pRefCounted = nullptr;
+        return o;
+    }
+    // Takes over a reference handed over by Take.
+    void Adopt(const SQObject& o) {
+        SQObjectType ot = _type;
+        SQObjectValue ov = _unVal;
+        _type = o._type;
+        _unVal = o._unVal;
+        if (ot & SQOBJECT_REF_COUNTED) sq_release_raw(ov.pRefCounted);
+    }
     bool IsFalse() const {
         if (!(_type & SQOBJECT_CANBEFALSE)) return false;
         if (_type == OT_NULL) return true;
         if (_type == OT_FLOAT) return _unVal.fFloat == 0.0f;
         return _unVal.nInteger == 0;
+    }
+
+private:
+    // A value without a reference: its type and 32 bits, the rest of the
+    // union zero, stored as one word (the union's low bytes come first).
+    void SetScalar(SQObjectType type, uint32_t bits) {
+        static_assert(std::endian::native == std::endian::little && sizeof(_unVal) == sizeof(uintptr_t));
+        SQRefCounted* old = (_type & SQOBJECT_REF_COUNTED) ? _unVal.pRefCounted : nullptr;
+        _type = type;
+        uintptr_t word = bits;
+        memcpy(&_unVal, &word, sizeof word);
+        if (old) sq_release_raw(old);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "sq_opcodes.h"
 
+#include <cassert>
 #include <cmath>
 
 using namespace sqe;
@@ -54,7 +55,7 @@ void SQVM::GrowStack(SQInteger needed) {
     for (SQOuter* o = openouters; o; o = o->nextopen) o->valptr = &stack[o->stackidx];
 }
 
-bool SQVM::EnsureStack(SQInteger needed) {
+bool SQVM::GrowStackChecked(SQInteger needed) {
     if (needed > kMaxStackSize) return Raise("stack overflow");
     if (needed > (SQInteger)stack.size()) GrowStack(needed);
     return true;
@@ -194,9 +195,8 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, V
     return ok;
 }
 
-bool SQVM::Call(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror) {
+bool SQVM::CallOther(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror) {
     switch (callee._type) {
-    case OT_CLOSURE: return Execute(callee, nargs, base, result, raiseerror);
     case OT_NATIVECLOSURE: {
         bool suspend;
         return CallNative(callee.NativeClosure(), nargs, base, result, suspend);
@@ -238,27 +238,39 @@ enum class StartResult { Error, Pushed, Done };
 
 }  // namespace
 
+// The frame of a call that needs no preparation: a closure neither variadic
+// nor a generator, without an environment, given exactly its parameters, with
+// room on the stack and no debug hook to tell. Null when the call needs more.
+__attribute__((always_inline)) static inline SQCallFrame* PushDirectFrame(SQVM* v, SQClosure* closure, SQInteger nargs,
+                                                                          SQInteger newbase, SQInteger target,
+                                                                          bool root) {
+    SQFunctionProto* proto = closure->proto;
+    if (nargs != proto->directnargs || closure->env || v->hooked ||
+        newbase + proto->stacksize > (SQInteger)v->stack.size() || v->frames.size() >= kMaxFrames)
+        return nullptr;
+    SQCallFrame& f = v->frames.emplace();
+    f.plain = !root;
+    f.root = root;
+    f.closure._type = OT_CLOSURE;  // popped frames hold null
+    f.closure._unVal.pClosure = closure;
+    closure->refcount++;
+    f.ip = proto->code.data();
+    f.literals = proto->literals.data();
+    f.membercaches = proto->membercaches.data();
+    f.base = newbase;
+    f.prevtop = v->top;
+    f.target = target;
+    v->top = newbase + proto->stacksize;
+    return &f;
+}
+
 // Frame set-up for a script closure whose `this` and arguments are at
 // stack[newbase .. newbase+nargs).
 static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger target, SQInteger nargs,
                                     SQInteger newbase, bool root, Value* generatorout) {
+    if (PushDirectFrame(v, closure, nargs, newbase, target, root)) return StartResult::Pushed;
     SQFunctionProto* proto = closure->proto;
     SQInteger nparams = (SQInteger)proto->parameters.size();
-    if (nargs == nparams && !proto->varparams && !proto->generator && !closure->env &&
-        newbase + proto->stacksize <= (SQInteger)v->stack.size() && v->frames.size() < (size_t)kMaxStackSize / 8 &&
-        !v->hooked) {
-        SQCallFrame& f = v->frames.emplace();
-        f.plain = !root;
-        f.closure = Value(closure);
-        f.ip = proto->code.data();
-        f.literals = proto->literals.data();
-        f.base = newbase;
-        f.prevtop = v->top;
-        f.target = target;
-        f.root = root;
-        v->top = newbase + proto->stacksize;
-        return StartResult::Pushed;
-    }
     if (proto->varparams) {
         SQInteger named = nparams - 1;
         if (nargs < named) {
@@ -295,6 +307,7 @@ static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger targe
     f.closure = Value(closure);
     f.ip = proto->code.data();
     f.literals = proto->literals.data();
+    f.membercaches = proto->membercaches.data();
     f.base = newbase;
     f.prevtop = v->top;
     f.target = target;
@@ -315,6 +328,22 @@ static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger targe
     return StartResult::Pushed;
 }
 
+// The member word of `key` in the class, -1 when it has none. A locked class
+// (every class with instances) keeps its members' places, so the
+// instruction's cache answers for it from the second time on.
+__attribute__((always_inline)) static inline SQInteger MemberOf(const SQCallFrame* ci, const SQInstruction* pi,
+                                                                const SQClass* cls, const SQString* key) {
+    uint64_t serial = cls->cacheserial;
+    SQMemberCache* cache = pi->c != kNoMemberCache
+                               ? &ci->membercaches[pi->c * kMemberCacheWays + (serial & (kMemberCacheWays - 1))]
+                               : nullptr;
+    if (cache && cache->classserial == serial) return cache->member;
+    SQTable::Node* n = cls->members->FindStr(key);
+    if (!n) return -1;
+    if (cache && serial) *cache = SQMemberCache{serial, n->val.Int()};
+    return n->val.Int();
+}
+
 // Pops the innermost script frame: closes its outers, drops its traps and
 // releases its registers so nothing it referenced is kept alive.
 __attribute__((always_inline)) static inline void LeaveFrame(SQVM* v) {
@@ -323,10 +352,26 @@ __attribute__((always_inline)) static inline void LeaveFrame(SQVM* v) {
     if (ci.ntraps) v->traps.resize(v->traps.size() - ci.ntraps);
     Value* p = v->stack.data() + ci.base;
     Value* end = v->stack.data() + v->top;
-    for (; p < end; p++)
-        if (p->_type & SQOBJECT_REF_COUNTED) p->SetNull();
+    // two registers a step: every return goes through here
+    for (; p + 1 < end; p += 2) {
+        if (p[0]._type & SQOBJECT_REF_COUNTED) p[0].SetNull();
+        if (p[1]._type & SQOBJECT_REF_COUNTED) p[1].SetNull();
+    }
+    if (p < end && (p->_type & SQOBJECT_REF_COUNTED)) p->SetNull();
     v->top = ci.prevtop;
     v->frames.pop_back();
+}
+
+// Moves `n` values into slots that hold no references (a suspended
+// generator's registers, the stack above its top), leaving nulls behind:
+// nothing to release on either side.
+static void Relocate(Value* to, Value* from, SQInteger n) {
+    for (SQInteger i = 0; i < n; i++) assert(!to[i].IsRefCounted());
+    memcpy((void*)to, (const void*)from, (size_t)n * sizeof(Value));
+    for (SQInteger i = 0; i < n; i++) {
+        from[i]._type = OT_NULL;
+        from[i]._unVal.pRefCounted = nullptr;
+    }
 }
 
 static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root) {
@@ -335,7 +380,7 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     SQInteger newbase = v->top;
     SQInteger size = (SQInteger)g->stack.size();
     if (!v->EnsureStack(newbase + size)) return false;
-    for (SQInteger i = 0; i < size; i++) v->stack[newbase + i] = std::move(g->stack[i]);
+    Relocate(v->stack.data() + newbase, g->stack.data(), size);
     RealValue_(v->stack[newbase]);
     SQInteger frameidx = (SQInteger)v->frames.size();
     for (auto& t : g->traps) {
@@ -343,7 +388,12 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
         nt.frameidx = frameidx;
         v->traps.push_back(nt);
     }
-    SQCallFrame f = g->frame;
+    SQCallFrame& f = v->frames.emplace();
+    f.plain = false;
+    f.ip = g->frame.ip;
+    f.literals = g->frame.literals;
+    f.membercaches = g->frame.membercaches;
+    f.closure = g->frame.closure;
     f.base = newbase;
     f.prevtop = v->top;
     f.target = target;
@@ -351,7 +401,6 @@ static bool ResumeGenerator(SQVM* v, SQGenerator* g, SQInteger target, bool root
     f.generator = Value(g);
     f.ntraps = (SQInteger)g->traps.size();
     g->traps.clear();
-    v->frames.push_back(std::move(f));
     v->top = newbase + size;
     g->state = SQGenerator::Running;
     return true;
@@ -395,6 +444,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
 
     switch (mode) {
     case ExecMode::Call: {
+        if (PushDirectFrame(this, callee.Closure(), nargs, base, -1, true)) break;
         Value gen;
         StartResult r = StartCall(this, callee.Closure(), -1, nargs, base, true, &gen);
         if (r == StartResult::Error) return false;
@@ -484,9 +534,8 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 }
             } else if (obj._type == OT_INSTANCE) {
                 SQInstance* inst = obj.Instance();
-                SQTable::Node* n = inst->cls->members->FindStr(key.Str());
-                if (n) {
-                    SQInteger m = n->val.Int();
+                SQInteger m = MemberOf(ci, pi, inst->cls, key.Str());
+                if (m >= 0) {
                     const Value& v = (m & kMemberField) ? inst->values[m & kMemberIndexMask]
                                                         : inst->cls->methods[m & kMemberIndexMask].val;
                     if (v._type != OT_WEAKREF) {
@@ -497,9 +546,8 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             } else if (obj._type == OT_CLASS) {
                 // as in base.method(): a member of the class itself
                 SQClass* cls = obj.Class();
-                SQTable::Node* n = cls->members->FindStr(key.Str());
-                if (n) {
-                    SQInteger m = n->val.Int();
+                SQInteger m = MemberOf(ci, pi, cls, key.Str());
+                if (m >= 0) {
                     const Value& v = (m & kMemberField) ? cls->defaultvalues[m & kMemberIndexMask].val
                                                         : cls->methods[m & kMemberIndexMask].val;
                     if (v._type != OT_WEAKREF) {
@@ -596,7 +644,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             R[pi->a] = std::move(tmp);
             DISPATCH();
         }
-#define ARITH_INT_FAST(OPNAME, EXPR, FOP)                                                 \
+#define ARITH_INT_FAST(OPNAME, EXPR, FOP, OTHER)                                          \
     case OP_##OPNAME: do_##OPNAME: {                                                      \
         const Value& x = R[pi->b];                                                          \
         const Value& y = R[pi->c];                                                          \
@@ -610,15 +658,24 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();                                                                   \
         }                                                                                 \
         SAVE_IP();                                                                        \
+        OTHER                                                                             \
         Value tmp;                                                                        \
         if (!ArithOp(OP_##OPNAME, x, y, tmp)) THROW();                                   \
         RELOAD();                                                                         \
         R[pi->a] = std::move(tmp);                                                          \
         DISPATCH();                                                                         \
     }
-            ARITH_INT_FAST(ADD, a_ + b_, +)
-            ARITH_INT_FAST(SUB, a_ - b_, -)
-            ARITH_INT_FAST(MUL, a_ * b_, *)
+// strings and numbers concatenate in place; other values may have a _tostring
+#define CONCAT_PLAIN                                                                      \
+    if (x._type == OT_STRING || y._type == OT_STRING) {                                   \
+        int r_ = ConcatPlain(x, y, R[pi->a]);                                             \
+        if (r_ < 0) THROW();                                                              \
+        if (r_ > 0) DISPATCH();                                                           \
+    }
+            ARITH_INT_FAST(ADD, a_ + b_, +, CONCAT_PLAIN)
+            ARITH_INT_FAST(SUB, a_ - b_, -, )
+            ARITH_INT_FAST(MUL, a_ * b_, *, )
+#undef CONCAT_PLAIN
 #undef ARITH_INT_FAST
         case OP_DIV: do_DIV:
         case OP_MOD: do_MOD: {
@@ -864,9 +921,8 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     if (n) found = &n->val;
                 } else if (obj._type == OT_INSTANCE) {
                     SQInstance* inst = obj.Instance();
-                    SQTable::Node* n = inst->cls->members->FindStr(key);
-                    if (n) {
-                        SQInteger m = n->val.Int();
+                    SQInteger m = MemberOf(ci, pi, inst->cls, key);
+                    if (m >= 0) {
                         found = (m & kMemberField) ? &inst->values[m & kMemberIndexMask]
                                                    : &inst->cls->methods[m & kMemberIndexMask].val;
                     }
@@ -895,27 +951,13 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         }
         case OP_CALL: do_CALL: SAVE_IP();
             if (R[pi->b]._type == OT_CLOSURE) {
-                // the common case done inline: a plain script function
-                // called with exactly its parameters
-                SQClosure* c = R[pi->b].Closure();
-                SQFunctionProto* p = c->proto;
-                SQInteger newbase = ci->base + pi->c;
-                if (p->plaincall && pi->d == p->nparams && !c->env && !hooked &&
-                    newbase + p->stacksize <= (SQInteger)stack.size() && frames.size() < kMaxFrames &&
-                    ss->instructionbudget < 0) {
-                    SQCallFrame& f = frames.emplace();
-                    f.closure._type = OT_CLOSURE;
-                    f.closure._unVal.pClosure = c;
-                    c->refcount++;
-                    f.ip = p->code.data();
-                    f.literals = p->literals.data();
-                    f.base = newbase;
-                    f.prevtop = top;
-                    f.target = pi->a;
-                    top = newbase + p->stacksize;
-                    ci = &f;
-                    R = stack.data() + newbase;
-                    ip = f.ip;
+                // the common case done inline
+                SQCallFrame* f;
+                if (ss->instructionbudget < 0 &&
+                    (f = PushDirectFrame(this, R[pi->b].Closure(), pi->d, ci->base + pi->c, pi->a, false))) {
+                    ci = f;
+                    R += pi->c;
+                    ip = f->ip;
                     DISPATCH();
                 }
             } else if (R[pi->b]._type == OT_NATIVECLOSURE && ss->instructionbudget < 0) {
@@ -1094,18 +1136,25 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         }
         case OP_RETURN: do_RETURN:
             if (ci->plain && !hooked) {
-                Value ret;
-                if (pi->a != kNoReg) {
-                    if (openouters && openouters->stackidx >= ci->base) CloseOuters(ci->base);
-                    ret = std::move(R[pi->a]);
-                }
+                // outers see the returned value before the register is emptied
+                if (openouters && openouters->stackidx >= ci->base) CloseOuters(ci->base);
+                SQObject ret = pi->a != kNoReg ? R[pi->a].Take() : SQObject{OT_NULL, {}};
                 SQInteger target = ci->target;
                 LeaveFrame(this);
                 CI();
                 RELOAD();
                 ip = ci->ip;
-                if (target >= 0) R[target] = std::move(ret);
+                R[target].Adopt(ret);  // plain frames always have a target
                 DISPATCH();
+            }
+            if (ci->root && !hooked && !ci->constructor && ci->generator._type != OT_GENERATOR) {
+                // back to the native that called: natives calling script
+                // functions (sort, map, ...) come through here
+                if (openouters && openouters->stackidx >= ci->base) CloseOuters(ci->base);
+                Value ret = pi->a != kNoReg ? std::move(R[pi->a]) : Value();
+                LeaveFrame(this);
+                outres = std::move(ret);
+                return true;
             }
             [[fallthrough]];
         case OP_YIELD: do_YIELD: {
@@ -1117,14 +1166,11 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                 SQGenerator* g = ci->generator.Generator();
                 if (pi->op == OP_YIELD) {
                     CloseOuters(ci->base);
-                    SQInteger size = ci->closure.Closure()->proto->stacksize;
-                    if ((SQInteger)g->stack.size() != size) g->stack.resize(size);
-                    for (SQInteger k = 0; k < size; k++) g->stack[k] = std::move(stack[ci->base + k]);
+                    Relocate(g->stack.data(), stack.data() + ci->base, (SQInteger)g->stack.size());
                     HoldThisWeakly(g);
-                    g->traps.assign(traps.end() - ci->ntraps, traps.end());
+                    if (ci->ntraps) g->traps.assign(traps.end() - ci->ntraps, traps.end());
                     g->frame.ip = ci->ip;
                     g->frame.literals = ci->literals;
-                    g->frame.closure = ci->closure;
                     g->state = SQGenerator::Suspended;
                 } else {
                     g->Kill();
@@ -1265,24 +1311,27 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         }
         case OP_FOREACH: do_FOREACH: {
             SAVE_IP();
-            Value container = R[pi->a];
             Value& iter = R[pi->a + 1];
-            switch (container._type) {
-            case OT_ARRAY: {
+            if (R[pi->a]._type == OT_ARRAY) {
+                // the register keeps the array alive: no copy of it needed
+                SQArray* arr = R[pi->a].Array();
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
-                SQArray* arr = container.Array();
                 if (idx >= arr->Size()) {
                     ip += pi->d;
                     DISPATCH();
                 }
+                const Value& v = arr->values[idx];
+                if (v._type == OT_WEAKREF)
+                    R[pi->c] = Value(v.WeakRef()->obj);
+                else
+                    R[pi->c] = v;
                 R[pi->b].SetInt(idx);
-                Value v = arr->values[idx];
-                RealValue_(v);
-                R[pi->c] = std::move(v);
-                R[pi->a + 1].SetInt(idx + 1);
+                iter.SetInt(idx + 1);
                 ip++;  // skip POSTFOREACH
                 DISPATCH();
             }
+            Value container = R[pi->a];
+            switch (container._type) {
             case OT_TABLE:
             case OT_CLASS: {
                 SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
@@ -1355,9 +1404,13 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
                     ip += pi->d;
                     DISPATCH();
                 }
-                SQInteger idx = iter._type == OT_NULL ? 0 : iter.Int();
+                // the generator keeps its own place: the walk counts its
+                // steps for the keys, and its position stays 0
+                Value& steps = R[pi->a + 2];
+                SQInteger idx = steps._type == OT_NULL ? 0 : steps.Int();
+                steps.SetInt(idx + 1);
                 R[pi->b].SetInt(idx);
-                R[pi->a + 1].SetInt(idx + 1);
+                iter.SetInt(0);
                 if (!ResumeGenerator(this, g, pi->c, false)) THROW();
                 CI();
                 RELOAD();

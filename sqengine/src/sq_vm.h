@@ -81,7 +81,10 @@ struct SQVM : SQCollectable {
     std::vector<Value> stack;
     SQInteger top = 0;
     SQInteger stackbase = 0;
-    bool EnsureStack(SQInteger needed);
+    bool EnsureStack(SQInteger needed) {
+        return (needed <= (SQInteger)stack.size() && needed <= kMaxStackSize) || GrowStackChecked(needed);
+    }
+    bool GrowStackChecked(SQInteger needed);
     void Push(const Value& v) {
         if (top >= (SQInteger)stack.size()) {
             Value copy(v);  // `v` may be a slot of the stack about to move
@@ -97,7 +100,10 @@ struct SQVM : SQCollectable {
     }
     void Pop() { stack[--top].SetNull(); }
     void Pop(SQInteger n) {
-        for (SQInteger i = 0; i < n; i++) stack[--top].SetNull();
+        Value* p = stack.data() + top;
+        Value* end = p - n;
+        top -= n;
+        while (p > end) (--p)->SetNull();
     }
     Value& StackAt(SQInteger idx) { return idx >= 0 ? stack[stackbase + idx - 1] : stack[top + idx]; }
     Value& Top() { return stack[top - 1]; }
@@ -112,7 +118,13 @@ struct SQVM : SQCollectable {
     bool suspended = false;
     SQInteger suspendtarget = -1;
 
-    bool Call(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror);
+    // Calls what is callable (closures, natives, classes) with `this` and the
+    // arguments at stack[base .. base+nargs).
+    bool Call(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror) {
+        if (callee._type == OT_CLOSURE) return Execute(callee, nargs, base, result, raiseerror);
+        return CallOther(callee, nargs, base, result, raiseerror);
+    }
+    bool CallOther(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror);
     bool Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& result, bool raiseerror,
                  ExecMode mode = ExecMode::Call);
     bool CallMetaMethod(const Value& mm, SQInteger nargs, Value& result);
@@ -149,6 +161,9 @@ struct SQVM : SQCollectable {
     bool BitwiseOp(int op, const Value& a, const Value& b, Value& res);
     bool Negate(Value a, Value& res);
     bool StringCat(Value a, Value b, Value& res);
+    // Concatenation of strings and numbers, read in place: nothing can run
+    // meanwhile. 1 done, 0 when either is something else, -1 error raised.
+    int ConcatPlain(const Value& a, const Value& b, Value& res);
     bool GetDefaultDelegate(const Value& self, const Value& key, Value& dest);
     bool GetMetaMethod(const Value& obj, SQMetaMethod mm, Value& closure);
     bool CreateClassInstance(SQClass* cls, Value& inst, Value& ctor);
@@ -199,7 +214,13 @@ std::string FormatFloat(SQFloat f);
 std::string FormatFloat14(double d);
 const char* TypeName(const SQObject& o);
 SQString* Concat(SQSharedState* ss, const char* a, SQInteger la, const char* b, SQInteger lb);
-bool IsEqual(const Value& a, const Value& b);
+// `==`: same type and the same bits (strings are interned, floats are equal
+// only when identical), or numbers of equal value.
+inline bool IsEqual(const Value& a, const Value& b) {
+    if (a._type == b._type) return a._unVal.pRefCounted == b._unVal.pRefCounted;
+    if (a.IsNumeric() && b.IsNumeric()) return a.ToFloat() == b.ToFloat();
+    return false;
+}
 // Parameter type checks of native closures (CAPI typemasks).
 bool CompileTypemask(std::vector<SQInteger>& res, const char* typemask);
 std::string TypemaskText(SQInteger mask);

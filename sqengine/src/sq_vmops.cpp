@@ -60,12 +60,6 @@ SQString* Concat(SQSharedState* ss, const char* a, SQInteger la, const char* b, 
     return ss->Str(s.data(), (SQInteger)s.size());
 }
 
-bool IsEqual(const Value& a, const Value& b) {
-    if (a._type == b._type) return a._unVal.pRefCounted == b._unVal.pRefCounted;
-    if (a.IsNumeric() && b.IsNumeric()) return a.ToFloat() == b.ToFloat();
-    return false;
-}
-
 std::string TypemaskText(SQInteger mask) {
     static const SQObjectType order[] = {OT_NULL,      OT_INTEGER,       OT_FLOAT,       OT_BOOL,   OT_STRING,
                                          OT_TABLE,     OT_ARRAY,         OT_USERDATA,    OT_CLOSURE, OT_NATIVECLOSURE,
@@ -633,14 +627,18 @@ static bool AppendPlainText(std::string& buf, const Value& v) {
     }
 }
 
-bool SQVM::StringCat(Value a, Value b, Value& res) {
+int SQVM::ConcatPlain(const Value& a, const Value& b, Value& res) {
     std::string& buf = ss->concatbuffer;
     buf.clear();
-    if (AppendPlainText(buf, a) && AppendPlainText(buf, b)) {
-        if (!ss->CanAllocate(buf.size())) return RaiseValue(ss->outofmemory);
-        res = Value(Str(buf.data(), (SQInteger)buf.size()));
-        return true;
-    }
+    if (!AppendPlainText(buf, a) || !AppendPlainText(buf, b)) return 0;
+    if (!ss->CanAllocate(buf.size())) return RaiseValue(ss->outofmemory) ? 1 : -1;
+    res = Value(Str(buf.data(), (SQInteger)buf.size()));
+    return 1;
+}
+
+bool SQVM::StringCat(Value a, Value b, Value& res) {
+    int plain = ConcatPlain(a, b, res);
+    if (plain != 0) return plain > 0;
     Value sa, sb;
     if (!ToString(a, sa) || !ToString(b, sb)) return false;
     if (!ss->CanAllocate((size_t)sa.Str()->len + (size_t)sb.Str()->len)) return RaiseValue(ss->outofmemory);

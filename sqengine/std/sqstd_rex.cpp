@@ -1,7 +1,7 @@
 // Regular expressions with the reference's matching rules: a node graph
 // matched without backtracking into quantifiers, alternatives committed
 // once they match, word boundaries defined by white space.
-#include "sqstdstring.h"
+#include "sqstd_rex.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,9 +70,16 @@ struct SQRex {
 
     // ------------------------------------------------------------ parsing
 
+    // A backslash must escape something: at the end of the pattern it
+    // would escape the terminator.
+    void SkipBackslash() {
+        p++;
+        if (*p == '\0') Fail("letter expected");
+    }
+
     char EscapedChar() {
         if (*p == '\\') {
-            p++;
+            SkipBackslash();
             switch (*p++) {
             case 'v': return '\v';
             case 'n': return '\n';
@@ -88,7 +95,7 @@ struct SQRex {
 
     SQInteger CharNode(bool inclass) {
         if (*p == '\\') {
-            p++;
+            SkipBackslash();
             char c = *p;
             switch (c) {
             case 'n': p++; return NewNode('\n');
@@ -316,30 +323,13 @@ struct SQRex {
 
     static SQInteger MinCount(const Node& greedy) { return (greedy.right >> 16) & 0xFFFF; }
 
-    // A repetition ahead that can match the empty text never stops the
-    // repetition before it: it would always be found.
-    bool MayMatchEmpty(const Node& n) const {
-        return n.type == kGreedy && (MinCount(n) == 0 || AtomMayMatchEmpty(nodes[n.left]));
-    }
+    // A repetition ahead that may repeat zero times would always be found,
+    // so it never stops the repetition before it; any other node does.
+    static bool StopsRepetition(const Node& n) { return !(n.type == kGreedy && MinCount(n) == 0); }
 
-    bool AtomMayMatchEmpty(const Node& n) const {
-        switch (n.type) {
-        case kGreedy: return MayMatchEmpty(n);
-        case kOr: return SequenceMayMatchEmpty(n.left) || SequenceMayMatchEmpty(n.right);
-        case kExpr:
-        case kNoCapExpr: return SequenceMayMatchEmpty(n.left);
-        case kBol:
-        case kEol:
-        case kWordBoundary: return true;
-        default: return false;
-        }
-    }
-
-    bool SequenceMayMatchEmpty(SQInteger i) const {
-        for (; i != -1; i = nodes[i].next)
-            if (!AtomMayMatchEmpty(nodes[i])) return false;
-        return true;
-    }
+    // Whether the subject byte at `at` is white space; outside the subject
+    // there is none.
+    bool SpaceAt(const char* at) const { return at >= bol && at < eol && IsSpace(*at); }
 
     // Runs a sequence starting at `n`; each element is followed by the
     // next one of the sequence or, at its end, by `after`.
@@ -371,7 +361,7 @@ struct SQRex {
                     break;
                 }
                 s = r;
-                if (stop && !MayMatchEmpty(*stop)) {
+                if (stop && StopsRepetition(*stop)) {
                     const Node* stopnext = nullptr;
                     if (stop->next != -1)
                         stopnext = &nodes[stop->next];
@@ -379,7 +369,9 @@ struct SQRex {
                         stopnext = &nodes[next->next];
                     if (MatchNode(stop, s, stopnext) && count >= lo) break;
                 }
-                if (s >= eol) break;
+                // at the end only an empty iteration is left: it still
+                // counts toward the minimum
+                if (s >= eol && count >= lo) break;
             }
             return count >= lo ? s : nullptr;
         }
@@ -410,8 +402,8 @@ struct SQRex {
             return r;
         }
         case kWordBoundary: {
-            bool boundary = (s == bol && !IsSpace(*s)) || (s == eol && !IsSpace(s[-1])) ||
-                            (!IsSpace(*s) && IsSpace(s[1])) || (IsSpace(*s) && !IsSpace(s[1]));
+            bool boundary = (s == bol && !SpaceAt(s)) || (s == eol && !SpaceAt(s - 1)) ||
+                            SpaceAt(s) != SpaceAt(s + 1);
             return (node->left == 'b') == boundary ? s : nullptr;
         }
         case kBol: return s == bol ? s : nullptr;
@@ -475,13 +467,17 @@ SQRex* sqstd_rex_compile(const SQChar* pattern, const SQChar** error) {
 
 void sqstd_rex_free(SQRex* exp) { delete exp; }
 
-SQBool sqstd_rex_match(SQRex* exp, const SQChar* text) {
+bool sqstd::RexMatchRange(SQRex* exp, const SQChar* begin, const SQChar* end) {
     exp->ResetMatches();
-    exp->bol = text;
-    exp->eol = text + strlen(text);
+    exp->bol = begin;
+    exp->eol = end;
     exp->currsubexp = 0;
-    const char* r = exp->MatchNode(&exp->nodes[exp->first], text, nullptr);
-    return r && r == exp->eol ? SQTrue : SQFalse;
+    const char* r = exp->MatchNode(&exp->nodes[exp->first], begin, nullptr);
+    return r && r == end;
+}
+
+SQBool sqstd_rex_match(SQRex* exp, const SQChar* text) {
+    return sqstd::RexMatchRange(exp, text, text + strlen(text)) ? SQTrue : SQFalse;
 }
 
 SQBool sqstd_rex_searchrange(SQRex* exp, const SQChar* text_begin, const SQChar* text_end,

@@ -2,6 +2,7 @@
 // regexp class.
 #include "sqstdstring.h"
 
+#include "sqstd_rex.h"
 #include "sqstd_util.h"
 
 #include <cctype>
@@ -237,7 +238,8 @@ SQInteger regexp_constructor(HSQUIRRELVM v) {
 SQInteger regexp_match(HSQUIRRELVM v) {
     SQRex* self = SelfRex(v);
     if (!self) return SQ_ERROR;
-    sq_pushbool(v, sqstd_rex_match(self, StringArg(v, 2)));
+    const SQChar* s = StringArg(v, 2);
+    sq_pushbool(v, sqstd::RexMatchRange(self, s, s + sq_getsize(v, 2)));
     return 1;
 }
 

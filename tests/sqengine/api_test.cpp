@@ -240,6 +240,28 @@ TEST_F(SqApiTest, RuntimeErrorHandlerRunsBeforeUnwinding) {
     EXPECT_EQ("", where);
 }
 
+TEST_F(SqApiTest, LocalsListAForeachPositionOnlyWhileItWalksALocal) {
+    // a native that writes its caller's visible variables as name=value
+    Register("locals", [](HSQUIRRELVM vm) -> SQInteger {
+        std::string text;
+        for (SQUnsignedInteger i = 0;; i++) {
+            const SQChar* name = sq_getlocal(vm, 1, i);
+            if (!name) break;
+            SQInteger n = -1;
+            text += std::string(name) + (SQ_SUCCEEDED(sq_getinteger(vm, -1, &n)) ? "=" + std::to_string(n) : "") + " ";
+            sq_pop(vm, 1);
+        }
+        sq_pushstring(vm, text.c_str(), -1);
+        return 1;
+    }, 1, ".");
+    ASSERT_EQ(SQ_OK, Run("function walk(c) { local s = \"\"; foreach (k, x in c) s += locals() + \"| \"; return s; }\n"
+                         "function other() { local s = \"\"; foreach (k, x in [5, 6]) s += locals() + \"| \"; return s; }\n"
+                         "print(walk([7, 8]) + \"\\n\" + other());"));
+    EXPECT_EQ("@ITERATOR@=1 x=7 k=0 s c this | @ITERATOR@=2 x=8 k=1 s c this | \n"
+              "x=5 k=0 s this | x=6 k=1 s this | ",
+              g_output);
+}
+
 TEST_F(SqApiTest, CompilerErrorHandlerGetsPosition) {
     static std::string report;
     sq_setcompilererrorhandler(v, [](HSQUIRRELVM, const SQChar* desc, const SQChar* src, SQInteger line,
