@@ -1,6 +1,7 @@
 #include "main_frame.h"
 
 #include "command_ids.h"
+#include "command_table.h"
 #include "element_arrangement.h"
 #include "exception.h"
 #include "failure_report.h"
@@ -34,15 +35,8 @@ constexpr const char* kStartErrorCaption = "実行ファイルの起動エラー
 constexpr int kToolBarHeight = 28;
 constexpr int kSplitterBarWidth = 4;
 constexpr int kSplitterMinimum = 24;
-constexpr int kHistoryIcon = 1025;
 // The name buffer of the open dialogs: room for many chosen files.
 constexpr int kFileNameBufferSize = 33280;
-
-// The commands that need an open project (the tree's own are among them).
-constexpr int kProjectCommands[] = {kSaveProject, kProjectSettings, kAddNewFile, kAddExistingFiles, kAddFolder,
-                                    kRemove,      kMoveDown,        kMoveUp,     kRenameFolder,     kCompile,
-                                    kMake,        kRebuild,         kClean,      kRun,              kOpenFolderWindow,
-                                    kOpenConsole, kExternalPrograms};
 
 RkWindow::WMResult Handled()
 {
@@ -165,8 +159,10 @@ void MainFrame::SetCommandEnabled(int command, bool enabled)
     } else {
         disabledCommands_.insert(command);
     }
-    if (const std::optional<RkMenuItem> item = menu_.FindCommand(command)) {
-        item->SetEnabled(enabled);
+    for (const std::optional<RkMenuItem>& item : {menu_.FindCommand(command), treeContextMenu_.FindCommand(command)}) {
+        if (item) {
+            item->SetEnabled(enabled);
+        }
     }
     for (RkToolBar* bar : std::initializer_list<RkToolBar*>{&toolBar_, &treeToolBar_}) {
         const RkToolBarButton button = bar->GetButton(command);
@@ -179,8 +175,10 @@ void MainFrame::SetProjectCommandsEnabled(bool enabled)
     for (const RkMenuItem& item : menu_.GetProjectItems()) {
         item.SetEnabled(enabled);
     }
-    for (const int command : kProjectCommands) {
-        SetCommandEnabled(command, enabled);
+    for (const CommandRow& row : CommandTable()) {
+        if (row.needsProject) {
+            SetCommandEnabled(row.id, enabled);
+        }
     }
     SetCommandEnabled(kKillExternalProgram, false);
     treeCommands_->SetProjectOpen(enabled);
@@ -230,7 +228,7 @@ void MainFrame::RegisterFileCommands()
             RebuildHistoryMenu();
         }
     });
-    AddMenuHandler(menu_.GetHistoryMenu().GetHandle(), [this](RkMenuItem item) {
+    AddMenuHandler(menu_.GetMenu(MenuId::kHistory).GetHandle(), [this](RkMenuItem item) {
         GuardCommand([&] {
             const auto position = static_cast<size_t>(item.GetPosition());
             if (position < history_.size() && AskSaveIfModified()) {
@@ -249,7 +247,7 @@ void MainFrame::RegisterProjectCommands()
         modified_ = true;
     });
     OnCommand(kRemove, [this] { RemoveSelection(); });
-    AddMenuHandler(menu_.GetStructureMenu().GetHandle(), [this](RkMenuItem item) {
+    AddMenuHandler(menu_.GetMenu(MenuId::kStructures).GetHandle(), [this](RkMenuItem item) {
         GuardCommand([&] { ChooseStructure(item.GetPosition()); });
         return Handled();
     });
@@ -275,24 +273,17 @@ void MainFrame::RegisterToolCommands()
 
 void MainFrame::RegisterNotifications()
 {
-    // Tooltips of both tool bars ask for their texts by command id.
-    std::vector<int> commands = TreeToolBar::Commands();
-    for (const int command : kProjectCommands) {
-        commands.push_back(command);
-    }
-    commands.insert(commands.end(), {kNewProject, kOpenProject, kKillExternalProgram});
-    for (const int command : commands) {
-        AddNotifyHandler(static_cast<UINT_PTR>(command), [command](NMHDR* header) {
+    // The tool bars' tooltips ask for their texts by command id.
+    for (const CommandRow& row : CommandTable()) {
+        if (*row.tooltip == '\0') {
+            continue;
+        }
+        AddNotifyHandler(static_cast<UINT_PTR>(row.id), [tooltip = RkToWide(row.tooltip)](NMHDR* header) {
             if (header->code != TTN_GETDISPINFOW) {
                 return WMResult{WMResult::CallDefault, 0};
             }
-            std::optional<std::string> text = MainToolBar::TooltipOf(command);
-            if (!text) {
-                text = TreeToolBar::TooltipOf(command);
-            }
             auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
-            const std::wstring wide = RkToWide(text.value_or(""));
-            lstrcpynW(info->szText, wide.c_str(), static_cast<int>(std::size(info->szText)));
+            lstrcpynW(info->szText, tooltip.c_str(), static_cast<int>(std::size(info->szText)));
             info->lpszText = info->szText;
             return Handled();
         });
@@ -310,7 +301,7 @@ void MainFrame::RegisterExternalProgramDropDown()
         if (IsCommandEnabled(kExternalPrograms)) {
             const RECT button = toolBar_.GetButton(kExternalPrograms).GetRect();
             const POINT below = toolBar_.ClientToScreen(button.left, button.bottom);
-            RkMenu::Wrap(menu_.GetExternalProgramItem().GetSubMenu(), false).TrackPopup(*this, below.x, below.y);
+            RkMenu::Wrap(menu_.GetSubMenuItem(MenuId::kExternal).GetSubMenu(), false).TrackPopup(*this, below.x, below.y);
         }
         return WMResult{WMResult::Handled, TBDDRET_DEFAULT};
     });
@@ -322,7 +313,7 @@ void MainFrame::ChooseStructure(int position)
         return;
     }
     core_.SetCurrentStructureIndex(static_cast<size_t>(position));
-    menu_.GetStructureMenu().CheckRadio(position, 0, -1);
+    menu_.GetMenu(MenuId::kStructures).CheckRadio(position, 0, -1);
     toolBar_.GetStructureSelector().Select(position);
 }
 
@@ -516,20 +507,20 @@ void MainFrame::LoadHistory()
 
 void MainFrame::RebuildHistoryMenu()
 {
-    const RkMenu& menu = menu_.GetHistoryMenu();
+    const RkMenu& menu = menu_.GetMenu(MenuId::kHistory);
     menu.DeleteAll();
     if (history_.empty()) {
         menu.AppendItem("(なし)", 0).SetEnabled(false);
         return;
     }
     for (const auto& [name, path] : history_) {
-        menu.AppendItem(name + " : " + path, 0).SetBitmap(images_.GetBitmap(kHistoryIcon).GetHandle());
+        menu.AppendItem(name + " : " + path, 0).SetBitmap(images_.GetBitmap(ND_ICON_PROJECT).GetHandle());
     }
 }
 
 void MainFrame::RebuildStructureMenu()
 {
-    const RkMenu& menu = menu_.GetStructureMenu();
+    const RkMenu& menu = menu_.GetMenu(MenuId::kStructures);
     RkDropDownList& selector = toolBar_.GetStructureSelector();
     menu.DeleteAll();
     selector.Clear();
@@ -554,8 +545,8 @@ void MainFrame::UpdateTitleAndIcons()
 {
     const Project& project = core_.GetProject();
     SetText(project.GetName().empty() ? std::string(kTitle) : project.GetName() + " - " + kTitle);
-    SetBigIcon(images_.GetIcon(1000).GetHandle());
-    SetSmallIcon(images_.GetSmallIcon(1001).GetHandle());
+    SetBigIcon(images_.GetIcon(ND_ICON_PROGRAM).GetHandle());
+    SetSmallIcon(images_.GetSmallIcon(ND_ICON_PROGRAM_SMALL).GetHandle());
     projectIcons_ = {};
     if (!project.GetUseIcon()) {
         return;
@@ -575,13 +566,12 @@ void MainFrame::UpdateTitleAndIcons()
 
 void MainFrame::RebuildAccelerators()
 {
-    constexpr uint8_t kCtrl = RkShortcutKey::kVirtualKey | RkShortcutKey::kCtrl;
-    std::map<RkShortcutKey, int> table = {
-        {RkShortcutKey(kCtrl, 'N'), kNewProject},  {RkShortcutKey(kCtrl, 'O'), kOpenProject},
-        {RkShortcutKey(kCtrl, 'S'), kSaveProject}, {RkShortcutKey(VK_F5), kCompile},
-        {RkShortcutKey(VK_F6), kMake},             {RkShortcutKey(VK_F7), kRebuild},
-        {RkShortcutKey(VK_F8), kClean},            {RkShortcutKey(VK_F9), kRun},
-    };
+    std::map<RkShortcutKey, int> table;
+    for (const CommandRow& row : CommandTable()) {
+        if (row.key.GetKey() != 0) {
+            table.emplace(row.key, row.id);
+        }
+    }
     // A user key never takes a key of the table above (whose meaning the
     // menus show), and of two equal user keys the first counts.
     const Settings& settings = core_.GetSettings();
