@@ -428,4 +428,105 @@ TEST(MainFrame, TheProjectFolderOpensInAWindowAndAConsole)
     EXPECT_EQ(session.Close(), 0u);
 }
 
+// ------------------------------------------------------------------ every command in its place
+
+// A menu as lines "caption id flags", submenus indented; flags: d disabled,
+// s a submenu. Separators are "-".
+void DescribeMenu(const std::vector<MenuItem>& items, int depth, std::string& text)
+{
+    for (const MenuItem& item : items) {
+        text += std::string(static_cast<size_t>(depth) * 2, ' ');
+        if (item.separator) {
+            text += "-\n";
+            continue;
+        }
+        text += item.caption + " " + std::to_string(item.id) + (item.enabled ? "" : " d") +
+                (item.hasSubmenu ? " s" : "") + "\n";
+        if (item.hasSubmenu && item.caption != "外部プログラム(&E)" && item.caption != "履歴(&H)" &&
+            item.caption != "現在のプロジェクト構成(&P)") {
+            DescribeMenu(item.items, depth + 1, text);
+        }
+    }
+}
+
+std::string DescribeButtons(const Toolbar& bar)
+{
+    std::string text;
+    for (const ToolbarButton& button : bar.Buttons()) {
+        text += button.Separator() ? "-" : std::to_string(button.id) + (button.Enabled() ? "" : "d");
+        text += " ";
+    }
+    return text;
+}
+
+// Written out here, from the menus users know, so that a command that moves
+// or changes its caption shows.
+TEST(MainFrame, EveryCommandHasItsPlaceInTheMenusAndToolBars)
+{
+    Session session(Options(kSettings, "hello\\hello.nmp"));
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+    std::string menus;
+    for (const MenuItem& popup : MenuBar(main).items) {
+        menus += popup.caption + "\n";
+        DescribeMenu(popup.items, 1, menus);
+    }
+    EXPECT_EQ(menus, "ファイル(&F)\n"
+                     "  新規プロジェクト(&N)...\bCtrl+N 2001\n"
+                     "  プロジェクトを開く(&O)...\bCtrl+O 2002\n"
+                     "  プロジェクトを上書き保存する(&S)\bCtrl+S 2003\n"
+                     "  -\n"
+                     "  履歴(&H) 0 s\n"
+                     "  履歴を消去(&D) 2004\n"
+                     "  -\n"
+                     "  終了(&X) 2000\n"
+                     "プロジェクト(&P)\n"
+                     "  プロジェクトに新規ファイルを追加(&N)... 2008\n"
+                     "  プロジェクトに既存ファイルを追加(&E)... 2009\n"
+                     "  プロジェクトから削除(&D) 2011 d\n"
+                     "  管理ディレクトリの追加(&F) 2010\n"
+                     "  -\n"
+                     "  プロジェクト設定(&P)... 2006\n"
+                     "ビルド(&B)\n"
+                     "  現在のプロジェクト構成(&P) 0 s\n"
+                     "  -\n"
+                     "  コンパイル(&C)\bF5 2016\n"
+                     "  メイク(&M)\bF6 2017\n"
+                     "  再構築(&R)\bF7 2018\n"
+                     "  クリーン(&C)\bF8 2019\n"
+                     "実行(&E)\n"
+                     "  実行(&E)\bF9 2020\n"
+                     "ツール(&T)\n"
+                     "  環境設定(&S)... 2021\n"
+                     "  デフォルトプロジェクトの編集(&D)... 2005\n"
+                     "  -\n"
+                     "  プロジェクトフォルダを開く(&O) 0 s\n"
+                     "    ウィンドウ(&W) 2022\n"
+                     "    コンソール(&C) 2023\n"
+                     "  外部プログラム(&E) 0 s\n"
+                     "  外部プログラムを終了させる(&X) 2025 d\n"
+                     "ヘルプ(&H)\n"
+                     "  バージョン情報(&A)... 2026\n");
+    EXPECT_EQ(DescribeButtons(MainToolBar(main)), "2001 2002 2003 - 2006 - - 2016 2017 2018 2019 - 2020 - 2024 2025d ");
+    EXPECT_EQ(DescribeButtons(Toolbar(TreePane(main).Wait({.className = "ToolbarWindow32"}))),
+              "2008 2009 2010 2011d 2012d 2013d 2014d ");
+
+    RightClick(Tree(main).ItemPoint({"hello", "version.txt"}));
+    WaitUntil([&] { return !OpenPopupMenus(main).empty(); }, "the context menu");
+    std::string context;
+    DescribeMenu(OpenPopupMenus(main).front().items, 0, context);
+    PressKeys("Escape");
+    EXPECT_EQ(context, "ファイルを開く(&O) 2007\n"
+                       "上に移動(&U) 2013\n"
+                       "下に移動(&D) 2012\n"
+                       "フォルダ名の編集(&R) 2014 d\n"
+                       "-\n"
+                       "プロジェクトに新規ファイルを追加(&N)... 2008\n"
+                       "プロジェクトに既存ファイルを追加(&E)... 2009\n"
+                       "プロジェクトから削除(&D) 2011\n"
+                       "管理ディレクトリの追加(&F) 2010\n"
+                       "-\n"
+                       "外部プログラムで開く(&P) 0 s\n");
+}
+
 }  // namespace
