@@ -35,36 +35,54 @@ std::string UnixPath(const std::string& windowsPath)
     return path;
 }
 
-bool CanCreateFileIn(const std::string& folder)
+// A folder can take a new file; a file can be opened for writing.
+bool IsWritable(const std::string& path)
 {
-    const std::wstring probe = RkToWide(folder + "\\write-probe.tmp");
-    const HANDLE file = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool folder = (::GetFileAttributesW(RkToWide(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const std::wstring target = RkToWide(folder ? path + "\\write-probe.tmp" : path);
+    const HANDLE file = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      folder ? CREATE_NEW : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
     ::CloseHandle(file);
-    ::DeleteFileW(probe.c_str());
+    if (folder) {
+        ::DeleteFileW(target.c_str());
+    }
     return true;
 }
 
 // The tests run as root, whom file modes do not stop: the immutable
-// attribute binds root too. Wine starts the Linux tool that sets it. Held
-// for the object's life; the files can be cleaned up afterwards.
+// attribute binds root too. Wine starts the Linux tool that sets it, and
+// does not wait for it: the effect is waited for. Held for the object's
+// life, so that the files can be cleaned up afterwards.
 class Immutable {
 public:
-    explicit Immutable(const std::string& path) : path_(UnixPath(path)) { Change("+i"); }
-    ~Immutable() { Change("-i"); }
+    explicit Immutable(const std::string& path) : path_(path)
+    {
+        Change("+i");
+        holds_ = WaitFor([&] { return !IsWritable(path_); }, 5000);
+    }
+    ~Immutable()
+    {
+        Change("-i");
+        static_cast<void>(WaitFor([&] { return IsWritable(path_); }, 5000));
+    }
     Immutable(const Immutable&) = delete;
     Immutable& operator=(const Immutable&) = delete;
+
+    // False on a file system without the attribute.
+    bool Holds() const { return holds_; }
 
 private:
     void Change(const char* flag) const
     {
-        Process tool = Process::Start("Z:\\usr\\bin\\chattr", std::string(flag) + " \"" + path_ + "\"");
+        Process tool = Process::Start("Z:\\usr\\bin\\chattr", std::string(flag) + " \"" + UnixPath(path_) + "\"");
         static_cast<void>(tool.WaitForExit());
     }
 
     std::string path_;
+    bool holds_ = false;
 };
 
 void ExpectBox(const Session& session, const std::string& caption, const std::string& messageStart)
@@ -97,7 +115,7 @@ TEST(Failures, AProgramFolderThatCannotBeWrittenShowsBoxesAndLosesNothing)
     const std::string settingsBefore = session.ReadFile("NemvoDeveloper.ini");
 
     const Immutable locked(session.Folder());
-    if (CanCreateFileIn(session.Folder())) {
+    if (!locked.Holds()) {
         GTEST_SKIP() << "this file system has no immutable attribute";
     }
     session.Restart("hello\\hello.nmp");
@@ -182,6 +200,9 @@ TEST(Failures, SavingIntoAProjectFileThatCannotBeReplacedKeepsTheChanges)
     AddFolder(main);
     {
         const Immutable locked(session.PathOf("hello\\hello.nmp"));
+        if (!locked.Holds()) {
+            GTEST_SKIP() << "this file system has no immutable attribute";
+        }
         main.Activate();
         PressKeys("Ctrl+S");
         ExpectBox(session, "システムコールエラー", "プロジェクトファイルの読み書き中にエラーが発生しました。\r\nメッセージ : ");
