@@ -6,7 +6,7 @@ set -uo pipefail
 cd "$(dirname "$0")"
 
 packages=(
-    cmake ninja-build g++ gcc clang libclang-rt-14-dev googletest
+    cmake ninja-build g++ gcc clang libclang-rt-14-dev googletest nlohmann-json3-dev
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     wine wine64 fonts-wine xvfb xauth locales fonts-ipafont-gothic
 )

@@ -6,6 +6,8 @@
 #include "rk_os.h"
 #include "rk_path.h"
 
+#include <optional>
+
 namespace NemvoDeveloper {
 
 namespace {
@@ -30,6 +32,27 @@ std::string WithCrLf(const std::string& text)
 bool EnsureFolder(const std::string& folder)
 {
     return IsDirectory(folder) || RkOs::CreateDirectories(folder);
+}
+
+// A file at the Makefile's path that this program did not write is the
+// user's own: the build stops rather than replace it. A folder there is left
+// to the write, which reports it.
+void RefuseForeignMakefile(const std::string& path)
+{
+    if (IsDirectory(path)) {
+        return;
+    }
+    std::optional<std::string> existing;
+    try {
+        existing = RkOs::ReadFile(path);
+    } catch (const RkOs::ReadFileException&) {
+        throw MakeFileCreateException("ファイルを開けませんでした。\r\n" + path);
+    }
+    if (existing && !IsOwnMakefile(*existing)) {
+        throw MakeFileCreateException("このプログラムが作成したメイクファイルではないため、上書きしませんでした。"
+                                      "\r\nファイル : " +
+                                      path);
+    }
 }
 
 void WriteMakefile(const std::string& path, const std::string& text)
@@ -126,12 +149,13 @@ void Developer::CreateMakefile(MakeCommandSource* script)
     const MakefileText makefile = ComposeMakefile(*project_, GetCurrentStructure(), compiler,
                                                   script != nullptr ? script->GetMakeCommandEntries()
                                                                     : std::vector<MakeCommandEntry>());
+    const std::string makefilePath = GetMakefilePath();
+    RefuseForeignMakefile(makefilePath);
     for (const std::string& folder : makefile.objectFolders) {
         if (!EnsureFolder(folder)) {
             throw MakeFileCreateException("ディレクトリの作成に失敗しました。\r\nディレクトリ : " + folder);
         }
     }
-    const std::string makefilePath = GetMakefilePath();
     if (!EnsureFolder(GetDirectoryPart(makefilePath))) {
         throw MakeFileCreateException("ディレクトリの作成に失敗しました。\r\nファイル : " + makefilePath);
     }

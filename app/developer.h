@@ -50,7 +50,9 @@ public:
 
     // Writes the Makefile of the current structure into its output folder;
     // script is the loaded extension script, or null. Throws
-    // MakeFileCreateException when a folder or the file cannot be written.
+    // MakeFileCreateException when a folder or the file cannot be written,
+    // and, before anything is made, when a file there is not a Makefile
+    // this program wrote (that file stays as it was).
     void CreateMakefile(MakeCommandSource* script);
 
     // Asks the user for the value of "@@user_input@@"; gets the prompt.

@@ -12,6 +12,9 @@ namespace NemvoDeveloper {
 namespace {
 
 constexpr const char* kRkModule = "makefile";
+constexpr char kApplicationName[] = "Nemvo Derivezez";
+// The template's first lines: an empty one, then the "## by" line.
+constexpr size_t kOwnMarkLines = 3;
 using Block = RkTextTemplate::InternalDocument;
 
 const char* OptimizeFlag(Project::OptimizeKind kind)
@@ -154,6 +157,19 @@ void AddMakeCommands(RkTextTemplate& document, const std::vector<MakeCommandEntr
 
 }  // namespace
 
+bool IsOwnMakefile(std::string_view text)
+{
+    const std::string mark = std::string("## by ") + kApplicationName + " ver. ";
+    for (size_t line = 0; line < kOwnMarkLines && !text.empty(); ++line) {
+        const size_t end = text.find('\n');
+        if (text.substr(0, end).starts_with(mark)) {
+            return true;
+        }
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return false;
+}
+
 std::string ComposeCompilerFlags(const Project::Structure& s)
 {
     std::string flags;
@@ -182,7 +198,7 @@ MakefileText ComposeMakefile(const Project& project, const Project::Structure& s
 {
     RkTextTemplate document;
     document.Parse(kMakefileTemplate);
-    document.SetValue("application_name", "Nemvo Derivezez");
+    document.SetValue("application_name", kApplicationName);
     document.SetValue("application_version", "1.1.2");
     document.SetValue("make_command_directory", GetDirectoryPart(compiler.MakeCommandPath));
     document.SetValue("compiler_path", compiler.CompilerPath);

@@ -9,6 +9,7 @@
 #include "settings.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace NemvoDeveloper {
@@ -20,6 +21,11 @@ struct MakefileText {
 
 MakefileText ComposeMakefile(const Project& project, const Project::Structure& structure,
                              const Settings::Compiler& compiler, const std::vector<MakeCommandEntry>& makeCommands);
+
+// Whether a text is a Makefile that this program wrote, of any version: one
+// of its first lines is the template's "## by" line. Anything else at the
+// Makefile's path is the user's and must not be written over.
+bool IsOwnMakefile(std::string_view text);
 
 // The compiler flags of a structure, each part after one blank.
 std::string ComposeCompilerFlags(const Project::Structure& structure);

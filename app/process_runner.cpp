@@ -1,6 +1,7 @@
 #include "process_runner.h"
 
 #include "rk_scope_exit.h"
+#include "rk_string.h"
 
 #include <utility>
 
@@ -9,6 +10,10 @@ namespace NemvoDeveloper {
 namespace {
 
 constexpr size_t kChunkSize = 1024;
+
+// Leaves an abandoned run on the worker without another callback. Not a
+// standard exception, so that no failure handler takes it.
+struct RunAbandoned {};
 
 void CloseBothEnds(const std::shared_ptr<RkPipe>& pipe)
 {
@@ -55,9 +60,19 @@ void ProcessRunner::SetOnEnd(std::function<void(bool)> onEnd)
     onEnd_ = std::move(onEnd);
 }
 
+template <typename Function, typename... Arguments>
+decltype(auto) ProcessRunner::Call(const Function& function, Arguments&&... arguments)
+{
+    if (io_->IsInterrupted()) {
+        throw RunAbandoned();
+    }
+    return function(std::forward<Arguments>(arguments)...);
+}
+
 void ProcessRunner::Start()
 {
     worker_.reset();
+    io_ = std::make_unique<RkInterruptibleIo>();
     {
         const std::lock_guard lock(childLock_);
         stopping_ = false;
@@ -97,14 +112,35 @@ void ProcessRunner::Stop()
     }
 }
 
+bool ProcessRunner::TerminateChild(std::uint32_t exitCode)
+{
+    const std::lock_guard lock(childLock_);
+    if (runningChild_ == nullptr || runningChild_->HasExited()) {
+        return false;
+    }
+    runningChild_->Terminate(exitCode);
+    return true;
+}
+
+void ProcessRunner::Abandon()
+{
+    if (io_) {
+        io_->Interrupt();
+    }
+}
+
 void ProcessRunner::Run()
 {
-    Report([this] { RunCallbacksAndJobs(); });
-    Report([this] {
-        if (onFinally_) {
-            onFinally_();
-        }
-    });
+    try {
+        Report([this] { RunCallbacksAndJobs(); });
+        Report([this] {
+            if (onFinally_) {
+                Call(onFinally_);
+            }
+        });
+    } catch (const RunAbandoned&) {
+        // Whoever let the run go wants nothing more from it.
+    }
 }
 
 void ProcessRunner::Report(const std::function<void()>& part)
@@ -114,7 +150,7 @@ void ProcessRunner::Report(const std::function<void()>& part)
     } catch (const std::exception& error) {
         try {
             if (onError_) {
-                onError_(DescribeError(error));
+                Call(onError_, DescribeError(error));
             }
         } catch (const std::exception&) {
             // Nowhere is left to report to, and nothing may end the worker.
@@ -126,15 +162,15 @@ void ProcessRunner::RunCallbacksAndJobs()
 {
     try {
         if (onBegin_) {
-            onBegin_();
+            Call(onBegin_);
         }
         const bool stopped = !RunJobs();
         if (onEnd_) {
-            onEnd_(stopped);
+            Call(onEnd_, stopped);
         }
     } catch (const ProcessCreateException& exception) {
         if (onCreateError_) {
-            onCreateError_(exception);
+            Call(onCreateError_, exception);
         }
     }
 }
@@ -142,15 +178,19 @@ void ProcessRunner::RunCallbacksAndJobs()
 // False when before run or a job hook stopped the run.
 bool ProcessRunner::RunJobs()
 {
-    if (beforeRun_ && !beforeRun_()) {
+    if (beforeRun_ && !Call(beforeRun_)) {
         return false;
     }
     for (Job& job : jobs_) {
-        if (IsStopping() || (job.beforeJob && !job.beforeJob())) {
+        if (IsStopping() || (job.beforeJob && !Call(job.beforeJob))) {
             return false;
         }
-        // Whatever leaves this job early, no pipe end may stay open.
+        // Whatever leaves this job early, no pipe end may stay open, and
+        // nothing may write to one that closes.
         const RkScopeExit closePipes([&job] {
+            if (job.input) {
+                job.input->Finish();
+            }
             CloseBothEnds(job.outputPipe);
             CloseBothEnds(job.inputPipe);
         });
@@ -163,7 +203,7 @@ bool ProcessRunner::RunJobs()
             return false;
         }
         const std::uint32_t exitCode = job.process.GetExitCode();
-        const bool goOn = job.afterJob ? job.afterJob(exitCode) : exitCode == 0;
+        const bool goOn = job.afterJob ? Call(job.afterJob, exitCode) : exitCode == 0;
         if (!goOn) {
             return false;
         }
@@ -195,6 +235,7 @@ bool ProcessRunner::StartChild(Job& job)
     auto inheritance = RkLockHandleInheritance();
     job.outputPipe = std::make_shared<RkPipe>(true, 0);
     job.inputPipe.reset();
+    job.input.reset();
     job.outputPipe->GetReadHandle().ChangeInheritance(false);
     RkHandle errorEnd = job.outputPipe->GetWriteHandle().Duplicate(true);
     info.stdOutput = job.outputPipe->GetWriteHandle();
@@ -225,31 +266,62 @@ bool ProcessRunner::StartChild(Job& job)
         job.inputPipe->GetReadHandle().Close();
     }
     inheritance.unlock();
-    if (job.usesInput && job.writeInput) {
-        job.writeInput(job.inputPipe->GetWriteHandle());
+    if (job.usesInput) {
+        job.input = std::make_shared<ChildInput>(job.inputPipe->GetWriteHandle());
+        if (job.writeInput) {
+            Call(job.writeInput, [input = job.input](std::string bytes) { input->Send(std::move(bytes)); });
+        }
     }
     return true;
 }
 
 void ProcessRunner::ReadOutput(Job& job)
 {
-    std::vector<char> buffer(kChunkSize + 1);
+    // The lead byte of a character whose trail byte is still to come waits
+    // at the start of the buffer; a piece passed on is never longer than a
+    // read.
+    std::vector<char> buffer(kChunkSize);
+    size_t held = 0;
     RkHandle& output = job.outputPipe->GetReadHandle();
-    size_t read = 0;
-    while (output.Read(buffer.data(), kChunkSize, read)) {
-        buffer[read] = '\0';
-        if (onOutput_) {
-            onOutput_(std::string(buffer.data()));
+    for (;;) {
+        size_t read = 0;
+        const RkInterruptibleIo::Result result = io_->Read(output, buffer.data() + held, kChunkSize - held, read);
+        if (result == RkInterruptibleIo::Result::kInterrupted) {
+            throw RunAbandoned();
+        }
+        if (result == RkInterruptibleIo::Result::kFailed) {
+            break;
+        }
+        const std::string_view bytes(buffer.data(), held + read);
+        const size_t whole = RkWholeCharactersLength(bytes);
+        PassOutput(bytes.substr(0, whole));
+        held = bytes.size() - whole;
+        if (held > 0) {
+            buffer[0] = bytes[whole];
         }
     }
-    job.process.Wait();
+    // A lead byte that ends the output stays as it came.
+    if (held > 0) {
+        PassOutput(std::string_view(buffer.data(), held));
+    }
+    if (io_->Wait(job.process) == RkInterruptibleIo::Result::kInterrupted) {
+        throw RunAbandoned();
+    }
     if (job.usesInput) {
+        job.input->Finish();
         if (job.inputFinished) {
-            job.inputFinished();
+            Call(job.inputFinished);
         }
         job.inputPipe->GetWriteHandle().Close();
     }
     output.Close();
+}
+
+void ProcessRunner::PassOutput(std::string_view bytes)
+{
+    if (onOutput_) {
+        Call(onOutput_, std::string(bytes.substr(0, bytes.find('\0'))));
+    }
 }
 
 }  // namespace NemvoDeveloper

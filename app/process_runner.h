@@ -9,9 +9,16 @@
 // Nothing leaves the worker: a child that cannot be started goes to on
 // create error, any other failure (a pipe that cannot be made, a hook or
 // callback that throws) ends the run and goes to on error with its text.
-// Neither calls on end; on finally always comes last.
+// Neither calls on end; on finally always comes last, unless the run has
+// been abandoned.
+//
+// Output is passed on as it arrives, in pieces of at most 1024 bytes that
+// end between characters: a CP932 lead byte at the end of a read waits for
+// its trail byte. A piece goes up to its first zero byte.
 
+#include "child_input.h"
 #include "exception.h"
+#include "rk_interruptible_io.h"
 #include "rk_process.h"
 #include "rk_thread.h"
 
@@ -21,12 +28,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace NemvoDeveloper {
 
 class ProcessRunner {
 public:
+    // Sends bytes to the standard input of a job's child.
+    using InputSender = std::function<void(std::string bytes)>;
+
     struct Job {
         Job() = default;
         explicit Job(RkProcess::CreateInfo createInfo) : createInfo(std::move(createInfo)) {}
@@ -36,14 +47,17 @@ public:
         std::function<bool()> beforeJob;
         // gets the exit code; false stops the run
         std::function<bool(std::uint32_t exitCode)> afterJob;
-        // gets the write end of the child's input right after the start; the
-        // runner closes it once the child has ended
-        std::function<void(RkHandleView inputWriteEnd)> writeInput;
+        // gets, right after the start, what sends to the child's input: the
+        // bytes are written in the order sent, however long the child takes
+        // to read them; what is sent after the child has ended goes nowhere
+        std::function<void(InputSender send)> writeInput;
         // called after the child has ended, before its input is closed
         std::function<void()> inputFinished;
         RkProcess process;
         std::shared_ptr<RkPipe> outputPipe;
         std::shared_ptr<RkPipe> inputPipe;
+        // writes what the sender gets while the child runs
+        std::shared_ptr<ChildInput> input;
         bool usesInput = false;
     };
 
@@ -77,8 +91,21 @@ public:
     // another child nor another job hook start; the run ends as stopped.
     // Nothing happens while idle.
     void Stop();
+    // From any thread: ends the child that runs now with the exit code, as
+    // if it had ended so by itself; the run goes on. False when no child
+    // runs: none has started yet, or it has ended (the run may still read
+    // what something it started holds open).
+    bool TerminateChild(std::uint32_t exitCode);
+    // From any thread, when the program closes: the run stops reading and
+    // waiting at once, closes its ends of the pipes and ends without calling
+    // any callback or hook again (one under way finishes). Its child and
+    // whatever that started keep running. Nothing happens while idle.
+    void Abandon();
 
 private:
+    // Calls a callback or hook, unless the run has been abandoned.
+    template <typename Function, typename... Arguments>
+    decltype(auto) Call(const Function& function, Arguments&&... arguments);
     void Run();
     // Runs one part of a run; a failure that leaves it goes to on error.
     void Report(const std::function<void()>& part);
@@ -91,6 +118,8 @@ private:
     // longer one to stop.
     bool ChildEnded();
     void ReadOutput(Job& job);
+    // Up to the first zero byte.
+    void PassOutput(std::string_view bytes);
 
     std::function<void(const ProcessCreateException&)> onCreateError_;
     std::function<void(const std::string&)> onError_;
@@ -101,6 +130,8 @@ private:
     std::function<void(bool)> onEnd_;
     std::vector<Job> jobs_;
     std::optional<RkFunctionThread> worker_;
+    // The current or last run's: abandoning interrupts it.
+    std::unique_ptr<RkInterruptibleIo> io_;
     // Guards the two below: Stop may come from another thread.
     std::mutex childLock_;
     RkProcess* runningChild_ = nullptr;

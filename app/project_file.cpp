@@ -19,6 +19,7 @@ namespace {
 // Shown when an element entry names a parent that cannot hold it; the
 // checks made before the project is reset leave no way there.
 constexpr RkSourcePosition kParentCannotHoldElement{"project", 591};
+constexpr char kProjectSection[] = "Project";
 constexpr char kElementKey[] = "Element";
 constexpr char kStructureSection[] = "Structure";
 
@@ -110,7 +111,7 @@ void ReadNameAndIcon(const RkIniFile::Section& section, Project& project)
 // Section Project anew, without its element entries.
 RkIniFile::Section WriteProjectSection(RkIniFile& file, const Project& project)
 {
-    RkIniFile::Section section = file.GetSection("Project");
+    RkIniFile::Section section = file.GetSection(kProjectSection);
     section.DeleteSection();
     section.SetString("Name", project.GetName());
     section.SetBool("UseIcon", project.GetUseIcon());
@@ -159,7 +160,13 @@ void Project::Load(ElementTree& tree)
         throw FileNotExistException(path_);
     }
     RkIniFile file(path_);
-    RkIniFile::Section section = file.GetSection("Project");
+    // Every project file has this section, even one with nothing in it; a
+    // file without it (any other file, an empty one) is not a project, and
+    // opening it must not leave the user building in its folder.
+    if (!file.HasSection(kProjectSection)) {
+        throw ProjectFileFormatException(path_, kProjectSection);
+    }
+    RkIniFile::Section section = file.GetSection(kProjectSection);
     const std::vector<ElementEntry> entries = ReadElementEntries(section, path_);
 
     Reset(path_);
@@ -181,7 +188,7 @@ void Project::Load(ElementTree& tree)
 void Project::LoadNameAndStructures()
 {
     RkIniFile file(path_);
-    ReadNameAndIcon(file.GetSection("Project"), *this);
+    ReadNameAndIcon(file.GetSection(kProjectSection), *this);
     structures_ = ReadStructures(file);
 }
 

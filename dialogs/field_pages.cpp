@@ -9,9 +9,15 @@ namespace NemvoDeveloper {
 namespace {
 
 // The room the pages' controls need, in client pixels: the widest rows end
-// at 466, the lowest at 300.
+// at 466, the lowest at 356 (the compiler pages' search line).
 constexpr int kPageWidth = 472;
-constexpr int kPageHeight = 306;
+constexpr int kPageHeight = 362;
+
+// The compiler pages' search button below the rows, and under it the line
+// that tells what was found, as wide as the rows: it may name a web site.
+constexpr ControlBox kDetectButton{4, 312, 72, 22};
+constexpr ControlBox kDetectionLine{4, 340, 462, 16};
+constexpr int kDetectButtonId = 10016;
 
 // The platform sizes pages in dialog units of the sheet's own font, "MS
 // Shell Dlg" at 8 points; these are its base units, found as the platform
@@ -82,7 +88,6 @@ bool TextFieldsPage::Created()
             continue;
         }
         CreateChild(*this, controls.edit);
-        controls.edit.SetText(*row.value);
         Place(controls.edit, row.edit);
         if (row.browse) {
             controls.browse = std::make_unique<BrowseButton>(row.browse->filterName, row.browse->pattern);
@@ -90,7 +95,17 @@ bool TextFieldsPage::Created()
             Place(*controls.browse, {row.edit.x + row.edit.width + 4, row.edit.y, BrowseButton::kWidth, 20});
         }
     }
+    Load();
     return true;
+}
+
+void TextFieldsPage::Load()
+{
+    for (size_t i = 0; i < rows_.size() && i < controls_.size(); ++i) {
+        if (rows_[i].value != nullptr) {
+            controls_[i]->edit.SetText(*rows_[i].value);
+        }
+    }
 }
 
 void TextFieldsPage::Store()
@@ -102,13 +117,46 @@ void TextFieldsPage::Store()
     }
 }
 
-CompilerPage::CompilerPage(std::string title, Settings::Compiler& compiler)
-    : TextFieldsPage(std::move(title), CompilerRows(compiler))
+CompilerPage::CompilerPage(std::string title, Settings::Compiler& compiler, Platform platform,
+                           ToolDetection& detection)
+    : TextFieldsPage(std::move(title), CompilerRows(compiler)),
+      compiler_(compiler),
+      platform_(platform),
+      detection_(detection)
 {
     // The largest page; the others take its size. The controls are placed
     // in pixels: the page gets the dialog units that hold them.
     const SIZE units = SheetDialogBaseUnits();
     SetSize(::MulDiv(kPageWidth, 4, units.cx) + 1, ::MulDiv(kPageHeight, 8, units.cy) + 1);
+}
+
+bool CompilerPage::Created()
+{
+    TextFieldsPage::Created();
+    CreateChild(*this, detectButton_, kDetectButtonId, "自動検出");
+    Place(detectButton_, kDetectButton);
+    CreateChild(*this, detectionLine_, 0, detection_.Describe());
+    Place(detectionLine_, kDetectionLine);
+    AddCommandHandler(kDetectButtonId, [this](int code, HWND) {
+        if (code == BN_CLICKED) {
+            DetectAgain();
+        }
+        return Handled();
+    });
+    // The other page may have searched since this one was last shown.
+    SetOnSetActive([this] { detectionLine_.SetText(detection_.Describe()); });
+    return true;
+}
+
+// What the edits hold now is kept where nothing was found; the sheet's
+// Cancel still undoes all of it.
+void CompilerPage::DetectAgain()
+{
+    const DetectedTools& found = detection_.Detect();
+    Store();
+    FillDetected(compiler_, found.GetCompiler(platform_), DetectedFill::kAllFields);
+    Load();
+    detectionLine_.SetText(detection_.Describe());
 }
 
 CombinationPage::CombinationPage(Settings& settings)

@@ -5,6 +5,7 @@
 #include "browse_button.h"
 #include "settings.h"
 #include "settings_page.h"
+#include "tool_detection.h"
 
 #include <memory>
 #include <optional>
@@ -34,6 +35,10 @@ public:
     bool Created() override;
     void Store() override;
 
+protected:
+    // The bound values into the edits again.
+    void Load();
+
 private:
     struct Controls {
         RkStatic label;
@@ -45,9 +50,22 @@ private:
     std::vector<std::unique_ptr<Controls>> controls_;
 };
 
+// A platform's tools, with a button that searches the machine for them
+// and fills the page with what it finds, and a line that tells what that was.
 class CompilerPage : public TextFieldsPage {
 public:
-    CompilerPage(std::string title, Settings::Compiler& compiler);
+    CompilerPage(std::string title, Settings::Compiler& compiler, Platform platform, ToolDetection& detection);
+
+    bool Created() override;
+
+private:
+    void DetectAgain();
+
+    Settings::Compiler& compiler_;
+    Platform platform_;
+    ToolDetection& detection_;
+    RkButton detectButton_;
+    RkStatic detectionLine_;
 };
 
 class CombinationPage : public TextFieldsPage {

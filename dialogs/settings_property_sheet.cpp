@@ -15,8 +15,8 @@ SettingsPropertySheet::SettingsPropertySheet(Settings& settings)
     : RkPropertySheet(false),
       settings_(settings),
       edited_(settings),
-      x86Page_("コンパイラx86", edited_.GetCompiler(Platform::X86)),
-      x64Page_("コンパイラx64", edited_.GetCompiler(Platform::X64)),
+      x86Page_("コンパイラx86", edited_.GetCompiler(Platform::X86), Platform::X86, detection_),
+      x64Page_("コンパイラx64", edited_.GetCompiler(Platform::X64), Platform::X64, detection_),
       combinationPage_(edited_),
       viewPage_(edited_),
       shortcutPage_(edited_),
@@ -46,6 +46,14 @@ bool SettingsPropertySheet::Created()
     SetText("環境設定");
     SetBigIcon(RkIcon::FromResource(kProgramIcon).GetHandle());
     return true;
+}
+
+void SettingsPropertySheet::FillEmptyCompilerFields(const DetectedTools& found)
+{
+    for (const Platform platform : {Platform::X86, Platform::X64}) {
+        FillDetected(edited_.GetCompiler(platform), found.GetCompiler(platform), DetectedFill::kEmptyFields);
+    }
+    detection_.Keep(found);
 }
 
 void SettingsPropertySheet::ShowAndSave(RkWindow* owner)

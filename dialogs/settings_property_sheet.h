@@ -24,12 +24,17 @@ public:
     // and are written. Throws what writing the settings file throws.
     void ShowAndSave(RkWindow* owner);
 
+    // Before the sheet shows: the tools found fill the compiler fields of
+    // both platforms that are empty, and the pages tell what was found.
+    void FillEmptyCompilerFields(const DetectedTools& found);
+
 private:
     void AddSettingsPage(SettingsPage& page);
 
     Settings& settings_;
     Settings edited_;
     bool applied_ = false;
+    ToolDetection detection_;
     CompilerPage x86Page_;
     CompilerPage x64Page_;
     CombinationPage combinationPage_;

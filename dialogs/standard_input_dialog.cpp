@@ -68,9 +68,8 @@ void StandardInputDialog::SendLine()
     sent_.SendMessage(EM_SETSEL, end, static_cast<LPARAM>(end));
     const std::wstring shown = RkToWide(line + "\r\n");
     sent_.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(shown.c_str()));
-    // A program that has ended takes nothing more; that is no error here.
-    if (input_.IsValid()) {
-        input_.Write(line + "\n");
+    if (send_) {
+        send_(line + "\n");
     }
     line_.SetText("");
 }

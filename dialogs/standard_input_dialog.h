@@ -1,12 +1,13 @@
 #pragma once
 // Feeds the standard input of a running program: each line typed and ended
-// with Enter is written to the program and added to the lines sent so far.
-// Modeless; its owner creates it hidden, gives it the write end of the
-// program's input once the program runs, and shows it.
+// with Enter is sent to the program and added to the lines sent so far.
+// Modeless; its owner creates it hidden, gives it the program's input once
+// the program runs, and shows it. Sending never waits for the program to
+// read: the window answers whatever the program does.
 
+#include "process_runner.h"
 #include "rk_control.h"
 #include "rk_dialog.h"
-#include "rk_handle.h"
 
 #include <string>
 
@@ -22,14 +23,13 @@ public:
     DWORD GetExtendedStyle() const override { return WS_EX_TOOLWINDOW; }
     bool Created() override;
 
-    // Borrowed: the owner keeps it open while the dialog may write.
-    void SetInputHandle(RkHandleView input) { input_ = input; }
+    void SetInputSender(ProcessRunner::InputSender send) { send_ = std::move(send); }
 
 private:
     void SendLine();
 
     std::string caption_;
-    RkHandleView input_;
+    ProcessRunner::InputSender send_;
     RkOutputEdit sent_;
     RkEdit line_;
 };

@@ -5,6 +5,7 @@
 #include "rk_path.h"
 #include "rk_string.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -361,6 +362,15 @@ RkIniFile::~RkIniFile()
         // Nothing can be reported from a destructor; callers that must know
         // whether the file was written call Flush themselves.
     }
+}
+
+bool RkIniFile::HasSection(const std::string& name) const
+{
+    std::lock_guard lock(document_->mutex);
+    const std::string folded = FoldCase(name);
+    // blocks[0] holds the lines above the first header, which name nothing.
+    return std::any_of(document_->blocks.begin() + 1, document_->blocks.end(),
+                       [&folded](const SectionBlock& block) { return FoldCase(block.name) == folded; });
 }
 
 RkIniFile::Section RkIniFile::GetSection(const std::string& name) const

@@ -56,6 +56,9 @@ public:
     ~RkIniFile();
 
     const std::string& GetPath() const { return path_; }
+    // A section exists once a header line names it, even with no key below
+    // it; names match as for reading. GetSection gives one either way.
+    bool HasSection(const std::string& name) const;
     Section GetSection(const std::string& name) const;
     std::vector<Section> GetSections() const;
 

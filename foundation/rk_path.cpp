@@ -45,20 +45,9 @@ PathParts SplitPath(std::string_view path)
     return parts;
 }
 
-// Case-insensitive equality of two path texts (ASCII letters only).
-bool SameText(std::string_view a, std::string_view b)
+char LowerAscii(char c)
 {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        const bool trail = i > 0 && RkIsLeadByte(a[i - 1]) && RkCharLength(a, i - 1) == 2;
-        const auto lower = [trail](char c) { return !trail && c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 // Splits at backslashes into components; the first is the root part ("C:",
@@ -176,6 +165,20 @@ std::optional<std::string> MakeRelative(std::string_view from, bool fromIsFolder
         relative += toParts[i];
     }
     return relative;
+}
+
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); i += RkCharLength(a, i)) {
+        const bool same = RkCharLength(a, i) == 2 ? a.substr(i, 2) == b.substr(i, 2) : LowerAscii(a[i]) == LowerAscii(b[i]);
+        if (!same) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string Canonicalize(std::string_view path)

@@ -36,6 +36,10 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 std::optional<std::string> MakeRelative(std::string_view from, bool fromIsFolder, std::string_view to,
                                         bool toIsFolder);
 
+// Equality of two path texts as the file system sees it: ASCII letters in
+// either case, double-byte characters byte for byte.
+bool SameText(std::string_view a, std::string_view b);
+
 // "." segments removed and each folder followed by ".." folded away.
 std::string Canonicalize(std::string_view path);
 

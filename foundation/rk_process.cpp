@@ -77,15 +77,14 @@ unsigned long RkProcess::GetThreadId() const
 bool RkProcess::HasExited()
 {
     RequireCreated();
-    return QueryExitCode(RkProcessCalls::kHasExitedProcess) != RkProcessCalls::kStillActive;
+    return QueryEnded(RkProcessCalls::kHasExitedProcess);
 }
 
 std::uint32_t RkProcess::GetExitCode()
 {
     RequireCreated();
-    const std::uint32_t exitCode = QueryExitCode(RkProcessCalls::kExitCodeOfProcess);
-    if (exitCode == RkProcessCalls::kStillActive) {
+    if (!QueryEnded(RkProcessCalls::kExitCodeOfProcess)) {
         throw RkInvalidOperationException(typeid(RkProcess));
     }
-    return exitCode;
+    return QueryExitCode(RkProcessCalls::kExitCodeOfProcess);
 }

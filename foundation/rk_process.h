@@ -98,7 +98,10 @@ public:
     unsigned long GetThreadId() const;
 
 private:
-    // The exit code, or the still-active value while the child runs.
+    // Asks the process object itself: a child may end with the code that
+    // the system also reports for a child still running.
+    bool QueryEnded(const RkCallSite& failure);
+    // Only for a child that has ended.
     std::uint32_t QueryExitCode(const RkCallSite& failure);
     void Release();
     void RequireCreated() const;

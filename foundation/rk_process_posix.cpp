@@ -374,19 +374,32 @@ void RkProcess::Terminate(std::uint32_t exitCode)
     }
 }
 
-// A child ended by a signal reports 128 plus the signal number, as a shell
-// does, unless Terminate sent it.
-std::uint32_t RkProcess::QueryExitCode(const RkCallSite& failure)
+namespace {
+
+// Looks at the child without collecting it: info.si_pid is 0 while it runs.
+siginfo_t PeekChild(pid_t pid, const RkCallSite& failure)
 {
     siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(process_), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
         if (errno != EINTR) {
             ThrowErrno(failure, errno);
         }
     }
-    if (info.si_pid == 0) {
-        return kStillActive;
-    }
+    return info;
+}
+
+}  // namespace
+
+bool RkProcess::QueryEnded(const RkCallSite& failure)
+{
+    return PeekChild(process_, failure).si_pid != 0;
+}
+
+// A child ended by a signal reports 128 plus the signal number, as a shell
+// does, unless Terminate sent it.
+std::uint32_t RkProcess::QueryExitCode(const RkCallSite& failure)
+{
+    const siginfo_t info = PeekChild(process_, failure);
     if (info.si_code == CLD_EXITED) {
         return static_cast<std::uint32_t>(info.si_status);
     }

@@ -115,12 +115,20 @@ void RkProcess::Terminate(std::uint32_t exitCode)
     RequireCreated();
     if (!::TerminateProcess(process_, exitCode)) {
         const DWORD error = ::GetLastError();
-        DWORD current = 0;
-        if (error == ERROR_ACCESS_DENIED && ::GetExitCodeProcess(process_, &current) && current != kStillActive) {
+        if (error == ERROR_ACCESS_DENIED && ::WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
             return;
         }
         ThrowWindowsError(kTerminateProcess, static_cast<int>(error));
     }
+}
+
+bool RkProcess::QueryEnded(const RkCallSite& failure)
+{
+    const DWORD state = ::WaitForSingleObject(process_, 0);
+    if (state == WAIT_FAILED) {
+        ThrowLastError(failure);
+    }
+    return state == WAIT_OBJECT_0;
 }
 
 std::uint32_t RkProcess::QueryExitCode(const RkCallSite& failure)

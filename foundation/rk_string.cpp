@@ -5,6 +5,18 @@
 #include <climits>
 #include <cstdlib>
 
+size_t RkWholeCharactersLength(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        if (RkIsLeadByte(text[i]) && i + 1 == text.size()) {
+            return i;
+        }
+        i += RkCharLength(text, i);
+    }
+    return i;
+}
+
 bool ToInt(const std::string& text, int& value, int base)
 {
     if (text.empty()) {

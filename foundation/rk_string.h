@@ -20,6 +20,11 @@ inline size_t RkCharLength(std::string_view text, size_t i)
     return RkIsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
 }
 
+// The length of text without a last lead byte whose trail byte has not come
+// yet; text[0] must start a character. Characters are told apart from the
+// start, since a trail byte may look like a lead byte too.
+size_t RkWholeCharactersLength(std::string_view text);
+
 // True when text is not empty and converts completely, without range error,
 // by strtol in the given base. The value is stored even on failure, clamped
 // to 32 bits as the Windows strtol clamps it.

@@ -16,15 +16,14 @@ void RkThread::RequireStarted() const
 bool RkThread::HasExited()
 {
     RequireStarted();
-    return QueryExitCode(RkProcessCalls::kHasExitedThread) != RkProcessCalls::kStillActive;
+    return QueryEnded(RkProcessCalls::kHasExitedThread);
 }
 
 std::uint32_t RkThread::GetExitCode()
 {
     RequireStarted();
-    const std::uint32_t exitCode = QueryExitCode(RkProcessCalls::kExitCodeOfThread);
-    if (exitCode == RkProcessCalls::kStillActive) {
+    if (!QueryEnded(RkProcessCalls::kExitCodeOfThread)) {
         throw RkInvalidOperationException(typeid(*this));
     }
-    return exitCode;
+    return QueryExitCode(RkProcessCalls::kExitCodeOfThread);
 }

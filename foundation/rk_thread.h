@@ -34,7 +34,10 @@ public:
 
 private:
     void RequireStarted() const;
-    // The exit code, or the still-active value while the thread runs.
+    // Asks the thread object itself: Run() may return the code that the
+    // system also reports for a thread still running.
+    bool QueryEnded(const RkCallSite& failure);
+    // Only for a thread that has ended.
     std::uint32_t QueryExitCode(const RkCallSite& failure);
 
     std::unique_ptr<State> state_;

@@ -94,9 +94,14 @@ void RkThread::Terminate(std::uint32_t exitCode)
     }
 }
 
+bool RkThread::QueryEnded(const RkCallSite&)
+{
+    return state_->exited;
+}
+
 std::uint32_t RkThread::QueryExitCode(const RkCallSite&)
 {
-    return state_->exited ? state_->exitCode.load() : kStillActive;
+    return state_->exitCode;
 }
 
 unsigned long RkThread::GetId() const

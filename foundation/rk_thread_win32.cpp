@@ -72,6 +72,15 @@ void RkThread::Terminate(std::uint32_t exitCode)
     }
 }
 
+bool RkThread::QueryEnded(const RkCallSite& failure)
+{
+    const DWORD state = ::WaitForSingleObject(state_->handle, 0);
+    if (state == WAIT_FAILED) {
+        ThrowLastError(failure);
+    }
+    return state == WAIT_OBJECT_0;
+}
+
 std::uint32_t RkThread::QueryExitCode(const RkCallSite& failure)
 {
     DWORD exitCode = 0;

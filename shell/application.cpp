@@ -59,9 +59,14 @@ int Run(const std::string& arguments)
     frame.SetProjectCommandsEnabled(false);
     Settings& settings = frame.GetDeveloper().GetSettings();
     if (!FileExists(settings.GetFilePath())) {
-        // First run: the user sets up the tools before anything else. The
-        // sheet comes again at each start until the file has been written.
-        frame.GuardSettingsFile([&] { SettingsPropertySheet(settings).ShowAndSave(&frame); });
+        // First run: the user sets up the tools before anything else, from
+        // what was found on the machine. The sheet comes again at each start
+        // until the file has been written.
+        frame.GuardSettingsFile([&] {
+            SettingsPropertySheet sheet(settings);
+            sheet.FillEmptyCompilerFields(DetectSystemTools());
+            sheet.ShowAndSave(&frame);
+        });
     }
     if (!FileExists(GetDefaultProjectPath())) {
         frame.GuardProjectFile([] { CreateDefaultProjectFile(GetDefaultProjectPath()); });

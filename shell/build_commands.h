@@ -1,25 +1,23 @@
 #pragma once
 // The build commands of the main window: compile the selected source file,
-// make, rebuild and clean. Each empties the compile-result tab, runs the
-// structure's extension script afresh, writes the Makefile and runs the
-// make tool on the compile-result tab's runner, which ends with a result
-// line. While a build runs the four commands are disabled. A double-click
-// on a compiler message in any output tab opens the editor there.
+// make, rebuild and clean. Each runs the build steps on the compile-result
+// tab and its runner; the window's part is to show the tab and the errors,
+// to call the project script on its own thread and to disable the four
+// commands while a build runs. A double-click on a compiler message in any
+// output tab opens the editor there.
 
+#include "build_steps.h"
 #include "process_runner.h"
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace NemvoDeveloper {
 
 class MainFrame;
-class SquirrelVM;
 
-class BuildCommands {
+class BuildCommands : private BuildSite {
 public:
     explicit BuildCommands(MainFrame& frame) : frame_(frame) {}
 
@@ -31,30 +29,30 @@ public:
     // and the line; nothing without an editor in the settings.
     void OpenInEditor(const std::string& file, int line);
 
-private:
-    enum class Kind { kCompile, kMake, kRebuild, kClean };
-    using Hook = std::function<bool(SquirrelVM&)>;
-    using AfterHook = std::function<bool(SquirrelVM&, std::uint32_t exitCode)>;
+    // Whether the command is one of the four that a running build keeps
+    // disabled.
+    bool IsHeldByBuild(int command) const;
 
-    void Build(Kind kind);
+private:
+    // BuildSite
+    ScriptHost& GetScriptHost() override;
+    void ShowError(const std::string& text, const std::string& caption) override;
+    // On the user-interface thread, which owns the script machines and the
+    // boxes a script may show.
+    bool CallScript(const std::function<bool()>& call) override;
+    void ShowCompileResult() override;
+    void StartRun(BuildRun run) override;
+
+    void Build(BuildKind kind);
     // The object path of the selected source file, or none.
     std::optional<std::string> SelectedObjectPath();
-    // Throws the script's error.
-    void RebuildProjectScript();
-    void AddJobs(Kind kind, const std::string& objectPath);
-    void AddJob(const std::string& target, Hook before, AfterHook after);
-    void AddLineBreakAfter(ProcessRunner::Job& job);
-    void StartRunner();
-    // Calls a hook of the project script on the user-interface thread, which
-    // owns the script machines and the boxes a script may show; a script
-    // error is shown and counts as false.
-    bool CallHook(const Hook& hook);
-    void PrintResult(bool stopped);
     void SetBuildCommandsEnabled(bool enabled);
     ProcessRunner& GetRunner();
 
     MainFrame& frame_;
-    std::chrono::steady_clock::time_point startTime_;
+    // From the start of a build's run until its end.
+    bool building_ = false;
+    BuildSteps steps_{*this};
 };
 
 }  // namespace NemvoDeveloper

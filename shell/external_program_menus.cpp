@@ -16,6 +16,7 @@ void ExternalProgramMenus::Rebuild(SquirrelVM& script)
     ClearRegistrations();
     Install(normal_, std::move(normal));
     Install(openFile_, std::move(openFile));
+    ShowRunningState();
 }
 
 void ExternalProgramMenus::ShowNone()
@@ -69,6 +70,12 @@ void ExternalProgramMenus::Hang(Menu& menu, const RkMenu& popup)
 
 void ExternalProgramMenus::SetOutputProgramRunning(bool running)
 {
+    outputProgramRunning_ = running;
+    ShowRunningState();
+}
+
+void ExternalProgramMenus::ShowRunningState()
+{
     for (const Menu* menu : {&normal_, &openFile_}) {
         if (!menu->popup) {
             continue;
@@ -77,7 +84,7 @@ void ExternalProgramMenus::SetOutputProgramRunning(bool running)
         for (int position = 0; position < count; ++position) {
             const RkMenuItem item = menu->popup->GetItem(position);
             if (item.GetData() != 0) {
-                item.SetEnabled(!running || !ExternalProgramItem::ProgramOf(item).UseOutputEdit);
+                item.SetEnabled(!outputProgramRunning_ || !ExternalProgramItem::ProgramOf(item).UseOutputEdit);
             }
         }
     }

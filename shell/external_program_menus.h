@@ -43,7 +43,8 @@ public:
     // Both menus with only their disabled "(なし)" item.
     void ShowNone();
     // While a program with output runs, the top-level items of such
-    // programs are disabled; afterwards every program item is enabled again.
+    // programs are disabled, also in menus rebuilt meanwhile; afterwards
+    // every program item is enabled again.
     void SetOutputProgramRunning(bool running);
 
     // The popup in a place now (none before the first rebuild).
@@ -60,6 +61,7 @@ private:
 
     void Install(Menu& menu, RkSubMenuCommandMaker maker);
     void Hang(Menu& menu, const RkMenu& popup);
+    void ShowRunningState();
     void ClearRegistrations();
 
     RkPanel& owner_;
@@ -69,6 +71,7 @@ private:
     Menu openFile_;
     // The popups whose commands the owner routes to choose_.
     std::vector<HMENU> registered_;
+    bool outputProgramRunning_ = false;
 };
 
 }  // namespace NemvoDeveloper

@@ -6,6 +6,7 @@
 #include "exception.h"
 #include "failure_report.h"
 #include "new_project_dialog.h"
+#include "project_file_guard.h"
 #include "rk_dialog.h"
 #include "rk_file_dialog.h"
 #include "rk_os.h"
@@ -175,12 +176,14 @@ void MainFrame::SetProjectCommandsEnabled(bool enabled)
     for (const RkMenuItem& item : menu_.GetProjectItems()) {
         item.SetEnabled(enabled);
     }
+    // A build and an external program with output that run on keep the
+    // states they gave their commands.
     for (const CommandRow& row : CommandTable()) {
         if (row.needsProject) {
-            SetCommandEnabled(row.id, enabled);
+            SetCommandEnabled(row.id, enabled && !buildCommands_.IsHeldByBuild(row.id));
         }
     }
-    SetCommandEnabled(kKillExternalProgram, false);
+    SetCommandEnabled(kKillExternalProgram, run_.IsExternalProgramRunning());
     treeCommands_->SetProjectOpen(enabled);
 }
 
@@ -355,18 +358,8 @@ void MainFrame::OpenFolder(bool console)
 
 bool MainFrame::GuardProjectFile(const std::function<void()>& action)
 {
-    try {
-        action();
-        return true;
-    } catch (const FileNotExistException& e) {
-        ShowError(e.GetMessageText(), "プロジェクトファイル存在エラー");
-    } catch (const ProjectFileFormatException& e) {
-        ShowError(e.GetMessageText(), "プロジェクトファイルフォーマットエラー");
-    } catch (const RkWindowsSystemCallException& e) {
-        ShowError("プロジェクトファイルの読み書き中にエラーが発生しました。\r\nメッセージ : " + e.GetSystemMessageText(),
-                  "システムコールエラー");
-    }
-    return false;
+    return NemvoDeveloper::GuardProjectFile(
+        action, [this](const std::string& text, const std::string& caption) { ShowError(text, caption); });
 }
 
 bool MainFrame::GuardSettingsFile(const std::function<void()>& write)
@@ -623,7 +616,7 @@ bool MainFrame::PrepareToClose()
     if (!AskSaveIfModified()) {
         return false;
     }
-    tab_.StopRunners();
+    tab_.LetGoOfRunners();
     // The window closes all the same: the user asked to quit.
     GuardSettingsFile([this] {
         windowState_.WritePlacement(ToPlacementRecord(GetPlacement()));

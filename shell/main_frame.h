@@ -1,8 +1,8 @@
 #pragma once
 // The one top-level window. It owns the application core (settings, open
-// project, current structure), the two extension-script machines, the
-// project history, the menus, the tool bars, the project tree and the output
-// tabs. Every user command enters here.
+// project, current structure), the settings script, the project history,
+// the menus, the tool bars, the project tree and the output tabs; the build
+// commands own the project script. Every user command enters here.
 
 #include "build_commands.h"
 #include "developer.h"
@@ -56,8 +56,6 @@ public:
     MainTab& GetTab() { return tab_; }
     std::mutex& GetStartLock() { return startLock_; }
     SquirrelVM* GetSettingsScript() { return settingsScript_.get(); }
-    SquirrelVM* GetProjectScript() { return projectScript_.get(); }
-    void SetProjectScript(std::unique_ptr<SquirrelVM> script) { projectScript_ = std::move(script); }
 
     // Loads the project and shows it; errors are shown and keep the project
     // that was open.
@@ -124,7 +122,6 @@ private:
     bool modified_ = false;
     std::mutex startLock_;
     std::unique_ptr<SquirrelVM> settingsScript_;
-    std::unique_ptr<SquirrelVM> projectScript_;
     ProjectHistory history_;
     MainMenu menu_;
     MainToolBar toolBar_;

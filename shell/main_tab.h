@@ -15,10 +15,12 @@ class MainTab : public RkTab {
 public:
     OutputEdit& GetOutputEdit(int index);
 
-    // Stops the children of all three runners and returns when their
-    // workers have ended. The workers hand their last callbacks over to
-    // this thread, which serves them while it waits.
-    void StopRunners();
+    // For closing: stops a running build and lets go of the target and the
+    // external programs, which keep running. No runner reads any more; this
+    // returns once their workers have ended, within about two seconds
+    // whatever the children do. A worker may hand a last callback over to
+    // this thread, which serves it while it waits.
+    void LetGoOfRunners();
 
 protected:
     bool CreatedInternal() override;

@@ -1,6 +1,7 @@
 #include "output_edit.h"
 
 #include "compiler_message.h"
+#include "rk_device_context.h"
 #include "rk_font.h"
 #include "rk_ui_thread.h"
 #include "rk_wide_text.h"
@@ -43,11 +44,24 @@ std::wstring NewestLines(std::wstring text)
     return lineBreak == std::wstring::npos ? std::wstring() : text.substr(lineBreak + 1);
 }
 
+// The height of a line in the box: the font's, as the edit control lays
+// its lines out.
+int LineHeight(HWND box, const RkFont& font)
+{
+    const RkDeviceContext context = RkDeviceContext::FromWindow(box);
+    const HGDIOBJ previous = context.SelectObject(font.GetHandle());
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(context.GetHandle(), &metrics);
+    context.SelectObject(previous);
+    return std::max<int>(metrics.tmHeight, 1);
+}
+
 }  // namespace
 
 bool OutputEdit::CreatedInternal()
 {
     SetFont(RkFixedPitchFont());
+    lineHeight_ = LineHeight(GetHandle(), RkFixedPitchFont());
     LimitText(static_cast<int>(kTextLimit));
     Subclass();
     AddMessageHandler(ShowPendingMessage(), [this](WPARAM, LPARAM) {
@@ -143,6 +157,46 @@ void OutputEdit::DropLeadingLines(size_t count)
     SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
 }
 
+// The edit control keeps its top line when its size changes: made smaller
+// it hides the end, made larger and smaller again it no longer reaches it.
+void OutputEdit::MoveKeepingView(int x, int y, int width, int height)
+{
+    if (const std::optional<View> view = ReadView()) {
+        keptView_ = *view;
+    }
+    MoveWindow(x, y, width, height);
+    if (VisibleLineCount() > 0) {
+        ShowView(keptView_);
+    }
+}
+
+std::optional<OutputEdit::View> OutputEdit::ReadView() const
+{
+    const LRESULT visible = VisibleLineCount();
+    if (visible <= 0) {
+        return std::nullopt;
+    }
+    const LRESULT top = SendMessage(EM_GETFIRSTVISIBLELINE);
+    return View{top, top + visible >= SendMessage(EM_GETLINECOUNT)};
+}
+
+void OutputEdit::ShowView(const View& view) const
+{
+    const LRESULT top = view.showsEnd ? std::max<LRESULT>(SendMessage(EM_GETLINECOUNT) - VisibleLineCount(), 0)
+                                      : view.topLine;
+    const LRESULT lines = top - SendMessage(EM_GETFIRSTVISIBLELINE);
+    if (lines != 0) {
+        SendMessage(EM_LINESCROLL, 0, lines);
+    }
+}
+
+LRESULT OutputEdit::VisibleLineCount() const
+{
+    RECT format{};
+    SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    return (format.bottom - format.top) / lineHeight_;
+}
+
 std::string OutputEdit::LineAt(int x, int y) const
 {
     const auto position = static_cast<DWORD>(SendMessage(EM_CHARFROMPOS, 0, MAKELPARAM(x, y)));
@@ -179,7 +233,7 @@ bool OutputEditPanel::CreatedInternal()
     }
     edit_.Create(CreateParameter(this));
     OnSize([this](UINT, int width, int height) {
-        edit_.MoveWindow(1, 1, width - 2, height - 2);
+        edit_.MoveKeepingView(1, 1, width - 2, height - 2);
         return WMResult{WMResult::Handled, 0};
     });
     // Read-only edits ask for the colours of static controls: keep them white.

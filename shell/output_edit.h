@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,10 +45,23 @@ public:
 
     ProcessRunner& GetRunner() { return runner_; }
 
+    // Moves and sizes the box keeping what it shows: its last line when
+    // that showed, else the line at its top, where the user scrolled.
+    void MoveKeepingView(int x, int y, int width, int height);
+
 protected:
     bool CreatedInternal() override;
 
 private:
+    struct View {
+        LRESULT topLine;
+        bool showsEnd;
+    };
+
+    // None while no whole line fits, as in a minimised window.
+    std::optional<View> ReadView() const;
+    void ShowView(const View& view) const;
+    LRESULT VisibleLineCount() const;
     // Shows the collected text followed by more.
     void ShowPendingText(std::string_view more);
     void Append(std::wstring text);
@@ -57,6 +71,9 @@ private:
     void OnDoubleClick(int x, int y) const;
 
     JumpHandler jumpHandler_;
+    int lineHeight_ = 1;
+    // What the box showed when it last had room for a line.
+    View keptView_{0, true};
     OutputLineBreaks lineBreaks_;
     // Text from other threads that is not shown yet, and whether a message
     // to show it is on its way.

@@ -17,18 +17,6 @@ namespace {
 
 constexpr const char* kStartErrorCaption = "実行ファイルの起動エラー";
 
-// Stops the child of the runner's last run while it runs (exit code 0);
-// false when there is none.
-bool StopRunningChild(ProcessRunner& runner)
-{
-    std::vector<ProcessRunner::Job>& jobs = runner.GetJobs();
-    if (jobs.empty() || !jobs.front().process.IsCreated() || jobs.front().process.HasExited()) {
-        return false;
-    }
-    jobs.front().process.Terminate(0);
-    return true;
-}
-
 bool IsProgram(Project::TargetKind kind)
 {
     return kind == Project::TargetKind::Windows || kind == Project::TargetKind::Console;
@@ -72,7 +60,7 @@ void RunCommands::RunTarget()
     const std::lock_guard lock(frame_.GetStartLock());
     ProcessRunner& runner = RunnerOf(ScriptHost::kTargetOutput);
     // A second execute stops the target.
-    if (StopRunningChild(runner)) {
+    if (runner.TerminateChild(0)) {
         return;
     }
     // The worker of the last run may still drain the pipe of an ended
@@ -112,7 +100,7 @@ void RunCommands::RunExternalProgram(const Settings::ExternalProgram& program, c
 
 void RunCommands::KillExternalProgram()
 {
-    StopRunningChild(RunnerOf(ScriptHost::kExternalProgramOutput));
+    RunnerOf(ScriptHost::kExternalProgramOutput).TerminateChild(0);
 }
 
 void RunCommands::ChooseProgram(const Settings::ExternalProgram& program)
@@ -141,6 +129,7 @@ void RunCommands::RebuildExternalProgramMenus()
 // The worker of the external runner calls this first and last.
 void RunCommands::SetExternalProgramRunning(bool running)
 {
+    externalProgramRunning_ = running;
     menus_.SetOutputProgramRunning(running);
     frame_.SetCommandEnabled(CommandId::kKillExternalProgram, running);
 }
@@ -162,9 +151,9 @@ void RunCommands::StartJob(int tab, RkProcess::CreateInfo info, bool usesInput, 
     auto dialog = std::make_shared<StandardInputDialog>(name + "への標準入力");
     dialog->ShowDialog(&frame_);
     dialog->CenterOn(frame_.GetTab());
-    job.writeInput = [dialog](RkHandleView input) {
+    job.writeInput = [dialog](ProcessRunner::InputSender send) {
         RkRunOnUiThread([&] {
-            dialog->SetInputHandle(input);
+            dialog->SetInputSender(std::move(send));
             dialog->Show();
         });
     };

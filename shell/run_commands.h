@@ -34,6 +34,9 @@ public:
     void ShowNoExternalPrograms() { menus_.ShowNone(); }
 
     ExternalProgramMenus& GetExternalProgramMenus() { return menus_; }
+    // From the start of an external program with output until its run has
+    // ended.
+    bool IsExternalProgramRunning() const { return externalProgramRunning_; }
 
 private:
     void ChooseProgram(const Settings::ExternalProgram& program);
@@ -47,6 +50,7 @@ private:
 
     MainFrame& frame_;
     ExternalProgramMenus menus_;
+    bool externalProgramRunning_ = false;
 };
 
 }  // namespace NemvoDeveloper

@@ -3,8 +3,10 @@
 //   out=TEXT      write TEXT to standard output (%HH stands for the byte HH)
 //   err=TEXT      write TEXT to standard error
 //   sleep=MS      sleep MS milliseconds
+//   waitfor=PATH  wait until the file PATH exists
 //   echo          copy standard input to standard output until end-of-file
 //   lines=N       copy N lines of standard input to standard output
+//   copy=N        copy N bytes of standard input to standard output
 //   flood=MB      write MB mebibytes of the flood pattern as fast as possible
 //   argv          write each argument after the program name as [argument]
 //   cwd           write the working folder
@@ -17,6 +19,7 @@
 
 #include "rk_flood_pattern.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -148,6 +151,19 @@ void CopyLines(long count)
     }
 }
 
+void CopyBytes(long count)
+{
+    char buffer[4096];
+    while (count > 0) {
+        const size_t read = ReadSome(buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(count)));
+        if (read == 0) {
+            return;
+        }
+        Write(Stream::kOutput, std::string_view(buffer, read));
+        count -= static_cast<long>(read);
+    }
+}
+
 void Flood(long mebibytes)
 {
     std::vector<char> buffer(65536);
@@ -155,6 +171,22 @@ void Flood(long mebibytes)
     for (long left = mebibytes * 16; left > 0; --left) {
         pattern.Fill(buffer.data(), buffer.size());
         Write(Stream::kOutput, std::string_view(buffer.data(), buffer.size()));
+    }
+}
+
+bool FileExists(const std::string& path)
+{
+#ifdef _WIN32
+    return ::GetFileAttributesW(RkToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    return ::access(path.c_str(), F_OK) == 0;
+#endif
+}
+
+void WaitForFile(const std::string& path)
+{
+    while (!FileExists(path)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
@@ -241,10 +273,14 @@ int main(int argc, char** argv)
             Write(Stream::kError, Decode(value));
         } else if (name == "sleep") {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(value.c_str())));
+        } else if (name == "waitfor") {
+            WaitForFile(value);
         } else if (name == "echo") {
             Echo();
         } else if (name == "lines") {
             CopyLines(std::atol(value.c_str()));
+        } else if (name == "copy") {
+            CopyBytes(std::atol(value.c_str()));
         } else if (name == "flood") {
             Flood(std::atol(value.c_str()));
         } else if (name == "argv") {

@@ -13,6 +13,13 @@
 #include <cstring>
 #include <sstream>
 
+#ifdef _WIN32
+#include "rk_handle.h"
+#include "rk_wide_text.h"
+
+#include <windows.h>
+#endif
+
 namespace {
 
 using namespace NemvoDeveloper;
@@ -285,6 +292,75 @@ TEST_F(MakefileTest, UnwritableMakefileIsReported)
     }
     EXPECT_EQ(RkTest::ListDirectory(directory_ / "Debug"), std::vector<std::string>{"Makefile"});
 }
+
+// Our own Makefiles of any version are replaced; anything else at the path
+// stops the build before a folder is made, and stays byte for byte.
+TEST_F(MakefileTest, OnlyOurOwnMakefileIsReplaced)
+{
+    Project::Structure& s = AddStructure("Debug", "Debug", "t.exe");
+    AddFiles({"src\\a.c"});
+    const std::pair<std::string, bool> cases[] = {
+        {"\r\n## by Nemvo Derivezez ver. 1.1.2\r\n## c compiler ---\r\n", true},
+        {"\n## by Nemvo Derivezez ver. 0.9\n", true},
+        {"## by Nemvo Derivezez ver. 2.0 beta\r\nall:\r\n", true},
+        {"\r\n\r\n## by Nemvo Derivezez ver. 1.0\r\n", true},
+        {"all: hello.exe\r\n\r\nhello.exe: hello.c\r\n\tcl hello.c\r\n", false},
+        {"", false},
+        {"\r\n\r\n\r\n## by Nemvo Derivezez ver. 1.1.2\r\n", false},
+        {"# by Nemvo Derivezez ver. 1.1.2\r\n", false},
+        {"## by someone else\r\n", false},
+        {"\r\nall:\r\n## by Nemvo Derivezez ver. 1.1.2\r\n", true},
+        {std::string("\x00\xff## by Nemvo Derivezez ver. 1", 30), false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& [contents, ours] = cases[i];
+        s.OutputDirectoryName = "Case" + std::to_string(i);
+        const std::string folder = directory_ / s.OutputDirectoryName;
+        const std::string path = folder + "\\Makefile";
+        RkTest::MakeDirectory(folder);
+        RkTest::WriteBytes(path, contents);
+        if (ours) {
+            EXPECT_NO_THROW(developer_.CreateMakefile(nullptr)) << contents;
+            EXPECT_NE(RkTest::ReadBytes(path).find("OBJ1 = \"" + s.OutputDirectoryName + "\\src\\a.obj\""),
+                      std::string::npos)
+                << contents;
+            continue;
+        }
+        try {
+            developer_.CreateMakefile(nullptr);
+            ADD_FAILURE() << contents;
+        } catch (const MakeFileCreateException& e) {
+            EXPECT_EQ(e.GetDetail(),
+                      "このプログラムが作成したメイクファイルではないため、上書きしませんでした。\r\nファイル : " + path);
+        }
+        EXPECT_EQ(RkTest::ReadBytes(path), contents);
+        EXPECT_EQ(RkTest::ListDirectory(folder), std::vector<std::string>{"Makefile"}) << contents;
+    }
+}
+
+#ifdef _WIN32
+// A file that cannot be read cannot be known as ours.
+TEST_F(MakefileTest, ALockedMakefileIsLeftAlone)
+{
+    AddStructure("Debug", "Debug", "t.exe");
+    const std::string path = directory_ / "Debug\\Makefile";
+    const std::string contents = "\r\n## by Nemvo Derivezez ver. 1.1.2\r\n";
+    RkTest::MakeDirectory(directory_ / "Debug");
+    RkTest::WriteBytes(path, contents);
+    {
+        const RkHandle lock(::CreateFileW(RkToWide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(lock.IsValid());
+        try {
+            developer_.CreateMakefile(nullptr);
+            FAIL();
+        } catch (const MakeFileCreateException& e) {
+            EXPECT_EQ(e.GetDetail(), "ファイルを開けませんでした。\r\n" + path);
+        }
+    }
+    EXPECT_EQ(RkTest::ReadBytes(path), contents);
+}
+#endif
 
 TEST_F(MakefileTest, CompilerFlags)
 {

@@ -2,6 +2,7 @@
 
 #include "rk_child_process_support.h"
 #include "rk_flood_pattern.h"
+#include "rk_string.h"
 #include "rk_test_support.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ public:
         });
         runner.SetOnOutput([this](const std::string& text) {
             output += text;
-            chunkSizes.push_back(text.size());
+            chunks.push_back(text);
         });
         runner.SetOnEnd([this](bool stopped) { events.push_back(stopped ? "end stopped" : "end"); });
         runner.SetOnCreateError([this](const ProcessCreateException& exception) {
@@ -69,7 +70,7 @@ public:
 
     std::vector<std::string> events;
     std::string output;
-    std::vector<size_t> chunkSizes;
+    std::vector<std::string> chunks;
     std::optional<ProcessCreateException> createError;
 };
 
@@ -105,6 +106,43 @@ TEST(ProcessRunnerTest, ZeroByteCutsItsChunk)
         runner.GetJobs().push_back(ChildJob("out=" + text));
         RunToEnd(runner);
         EXPECT_EQ(log.output, expected) << text;
+    }
+}
+
+// Japanese output cut between reads: a piece that ended on the lead byte
+// of a character would show a broken character and a stray one.
+TEST(ProcessRunnerTest, PiecesEndBetweenCharacters)
+{
+    const std::string a1023(1023, 'a');
+    struct Case {
+        const char* name;
+        std::string arguments;
+        std::string output;
+    };
+    const Case cases[] = {
+        // 日本語 is 93 FA 96 7B 8C EA: the child flushes after the lead byte
+        // of 本 and waits. 日 ends in FA, which looks like a lead byte.
+        {"waiting after a lead byte", "out=%93%FA%96 sleep=500 out=%7B%8C%EA", "日本語"},
+        {"waiting after a trail byte in the lead range", "out=%93%FA sleep=500 out=%96%7B", "日本"},
+        {"a lead byte at the end of a full read", "out=" + a1023 + "%93%FA%96%7B", a1023 + "日本"},
+        // The child's own broken character stays as it came.
+        {"a lead byte that ends the output", "out=ab%93", "ab\x93"},
+        {"a zero byte after a waiting lead byte", "out=x%93 sleep=500 out=%FA%00y", "x日"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessRunner runner;
+        RunLog log(runner);
+        runner.GetJobs().push_back(ChildJob(c.arguments));
+        RunToEnd(runner);
+        EXPECT_EQ(log.output, c.output);
+        for (size_t i = 0; i < log.chunks.size(); ++i) {
+            const std::string& chunk = log.chunks[i];
+            EXPECT_LE(chunk.size(), 1024u);
+            if (i + 1 < log.chunks.size()) {
+                EXPECT_EQ(RkWholeCharactersLength(chunk), chunk.size()) << ::testing::PrintToString(log.chunks);
+            }
+        }
     }
 }
 
@@ -433,6 +471,144 @@ TEST(ProcessRunnerTest, StopBeforeTheChildStartsKeepsItFromStarting)
     EXPECT_FALSE(runner.IsRunning());
 }
 
+// Kill and a second execute: the running child ends with the code given,
+// and the run goes on as if the child had ended so by itself.
+TEST(ProcessRunnerTest, TerminateChildEndsOnlyARunningChild)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    EXPECT_FALSE(runner.TerminateChild(0));
+    StartSignal started(runner);
+    runner.GetJobs().push_back(ChildJob("out=started sleep=60000"));
+    runner.GetJobs().push_back(ChildJob("out=second"));
+    log.HookJob(runner.GetJobs()[0], 0);
+    log.HookJob(runner.GetJobs()[1], 1);
+    runner.Start();
+    ASSERT_TRUE(started.Wait());
+    EXPECT_TRUE(runner.TerminateChild(0));
+    runner.Wait();
+    EXPECT_EQ(started.output, "startedsecond");
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "after job 0: 0", "before job 1",
+                                  "after job 1: 0", "end", "finally"}));
+    EXPECT_FALSE(runner.TerminateChild(0));
+}
+
+// The child has ended, but what it started still holds its output open: no
+// child runs any more, and the run goes on reading.
+TEST(ProcessRunnerTest, TerminateChildLeavesARunWhoseChildHasEnded)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    StartSignal started(runner);
+    runner.GetJobs().push_back(ChildJob("out=started spawn sleep=1500 out=done"));
+    runner.Start();
+    ASSERT_TRUE(started.Wait());
+    runner.GetJobs()[0].process.Wait();
+    EXPECT_FALSE(runner.TerminateChild(0));
+    runner.Wait();
+    EXPECT_EQ(started.output, "starteddone");
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "end", "finally"}));
+}
+
+#ifdef _WIN32
+// 259 is also the code the system reports for a child that still runs.
+TEST(ProcessRunnerTest, ChildEndingWithTheStillRunningCodeHasEnded)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    runner.SetOnError([&log](const std::string& text) { log.events.push_back("error: " + text); });
+    runner.GetJobs().push_back(ChildJob("out=x exit=259"));
+    log.HookJob(runner.GetJobs()[0], 0, true, true);
+    RunToEnd(runner);
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "after job 0: 259", "end", "finally"}));
+    EXPECT_FALSE(runner.TerminateChild(0));
+    EXPECT_TRUE(runner.GetJobs()[0].process.HasExited());
+}
+#endif
+
+// Closing the program: the run lets go at once, whatever its child, what
+// that started and its unread input do; the children run on.
+TEST(ProcessRunnerTest, AbandonedRunEndsAtOnceAndLeavesItsChildrenRunning)
+{
+    struct Case {
+        const char* name;
+        std::string arguments;
+        bool usesInput;
+    };
+    const Case cases[] = {
+        {"a child that runs on", "out=started sleep=60000", false},
+        {"a child that left a program holding its output", "out=started spawn sleep=3000", false},
+        {"a child that reads none of its input", "out=started sleep=60000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessRunner runner;
+        RunLog log(runner);
+        StartSignal started(runner);
+        runner.GetJobs().push_back(ChildJob(c.arguments));
+        ProcessRunner::Job& job = runner.GetJobs()[0];
+        log.HookJob(job, 0);
+        job.usesInput = c.usesInput;
+        job.writeInput = [](ProcessRunner::InputSender send) { send(std::string(1 << 20, 'x')); };
+        job.inputFinished = [&log] { log.events.push_back("input finished"); };
+        runner.Start();
+        ASSERT_TRUE(started.Wait());
+        runner.Abandon();
+        runner.Wait();
+        EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0"}));
+        EXPECT_FALSE(job.outputPipe->GetReadHandle().IsValid());
+        if (c.usesInput) {
+            EXPECT_FALSE(job.inputPipe->GetWriteHandle().IsValid());
+        }
+        if (!job.process.HasExited()) {
+            job.process.Terminate(0);
+        }
+    }
+}
+
+TEST(ProcessRunnerTest, AbandonWhileIdleChangesNothing)
+{
+    ProcessRunner runner;
+    RunLog log(runner);
+    runner.Abandon();
+    runner.GetJobs().push_back(ChildJob("out=a"));
+    RunToEnd(runner);
+    runner.Abandon();
+    RunToEnd(runner);
+    EXPECT_EQ(log.output, "aa");
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "end", "finally", "begin", "before run", "end", "finally"}));
+}
+
+// A child that reads its input only after a while: everything sent
+// meanwhile, far more than the pipe holds, reaches it once and in order,
+// and its output is read all the while.
+TEST(ProcessRunnerTest, InputWaitsForTheChildInOrder)
+{
+    // More than the input and the output pipe hold together, so that a
+    // worker that waited for its writes would never read the output.
+    constexpr int kLines = 2000;
+    std::string expected;
+    for (int i = 0; i < kLines; ++i) {
+        expected += "line " + std::to_string(i) + std::string(100, '.') + "\n";
+    }
+    ProcessRunner runner;
+    RunLog log(runner);
+    runner.GetJobs().push_back(ChildJob("sleep=1000 copy=" + std::to_string(expected.size()) + " out=done"));
+    ProcessRunner::Job& job = runner.GetJobs()[0];
+    job.usesInput = true;
+    job.writeInput = [&log](ProcessRunner::InputSender send) {
+        for (int i = 0; i < kLines; ++i) {
+            send("line " + std::to_string(i) + std::string(100, '.') + "\n");
+        }
+        log.events.push_back("all sent");
+    };
+    log.HookJob(job, 0);
+    RunToEnd(runner);
+    EXPECT_EQ(log.output, expected + "done");
+    EXPECT_EQ(log.events, (Events{"begin", "before run", "before job 0", "all sent", "after job 0: 0", "end",
+                                  "finally"}));
+}
+
 // The owner asks this before it replaces the job list: the run is not over
 // when its child has ended, only when its worker has.
 TEST(ProcessRunnerTest, RunningUntilTheWorkerHasEnded)
@@ -464,10 +640,10 @@ TEST(ProcessRunnerTest, InputReachesTheChild)
     ProcessRunner::Job& job = runner.GetJobs()[0];
     job.usesInput = true;
     bool inputOpenAtFinish = false;
-    job.writeInput = [&log](RkHandleView input) {
+    job.writeInput = [&log](ProcessRunner::InputSender send) {
         log.events.push_back("write input");
-        EXPECT_TRUE(input.Write("hello\n"));
-        EXPECT_TRUE(input.Write("world\n"));
+        send("hello\n");
+        send("world\n");
     };
     job.inputFinished = [&] {
         log.events.push_back("input finished");
@@ -491,7 +667,7 @@ TEST(ProcessRunnerTest, JobWithoutInputIgnoresTheInputHooks)
     RunLog log(runner);
     runner.GetJobs().push_back(ChildJob("out=x"));
     ProcessRunner::Job& job = runner.GetJobs()[0];
-    job.writeInput = [&log](RkHandleView) { log.events.push_back("write input"); };
+    job.writeInput = [&log](ProcessRunner::InputSender) { log.events.push_back("write input"); };
     job.inputFinished = [&log] { log.events.push_back("input finished"); };
     RunToEnd(runner);
     EXPECT_EQ(log.events, (Events{"begin", "before run", "end", "finally"}));
@@ -549,7 +725,7 @@ TEST(ProcessRunnerTest, ThousandJobsLeaveNoHandleOrThreadBehind)
             for (int i = finishedJobs; i < target; ++i) {
                 ProcessRunner::Job job = ChildJob(i % 2 == 0 ? "out=x" : "lines=1");
                 job.usesInput = i % 2 == 1;
-                job.writeInput = [](RkHandleView input) { input.Write("y\n"); };
+                job.writeInput = [](ProcessRunner::InputSender send) { send("y\n"); };
                 job.afterJob = [&finishedJobs, &problems](std::uint32_t exitCode) {
                     ++finishedJobs;
                     if (exitCode != 0) {
@@ -625,11 +801,11 @@ TEST(ProcessRunnerTest, SimultaneousRunnersDoNotHoldEachOthersPipes)
         };
         waiting.SetBeforeRun(meet);
         quick.SetBeforeRun(meet);
-        std::promise<RkHandleView> inputOfWaiting;
+        std::promise<ProcessRunner::InputSender> inputOfWaiting;
         waiting.GetJobs().push_back(ChildJob("lines=1"));
         waiting.GetJobs()[0].usesInput = true;
-        waiting.GetJobs()[0].writeInput = [&inputOfWaiting](RkHandleView input) {
-            inputOfWaiting.set_value(input);
+        waiting.GetJobs()[0].writeInput = [&inputOfWaiting](ProcessRunner::InputSender send) {
+            inputOfWaiting.set_value(std::move(send));
         };
         std::promise<void> quickDone;
         quick.SetOnFinally([&quickDone] { quickDone.set_value(); });
@@ -642,7 +818,7 @@ TEST(ProcessRunnerTest, SimultaneousRunnersDoNotHoldEachOthersPipes)
         EXPECT_TRUE(quickFinished);
         auto input = inputOfWaiting.get_future();
         ASSERT_EQ(input.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-        input.get().Write("go\n");
+        input.get()("go\n");
         quick.Wait();
         waiting.Wait();
     }

@@ -223,6 +223,64 @@ TEST_F(ProjectFileTest, MalformedElementsAreRefusedBeforeAnythingChanges)
     }
 }
 
+// Without its Project section a file is no project at all, whatever else it
+// holds: loading it is refused like a bad entry, and nothing changes.
+TEST_F(ProjectFileTest, AFileWithoutTheProjectSectionIsNoProject)
+{
+    // Binary junk with NULs, and a header whose closing bracket is the trail
+    // byte of a double-byte character.
+    static constexpr char kBytes[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\n=\x00\x01[Project\x83]\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"random bytes", std::string(kBytes, sizeof kBytes - 1)},
+        {"empty", ""},
+        {"settings file", "[NemvoDeveloper]\r\nTestMode=0\r\n[Compiler]\r\nMakeCommandPathX86=nmake.exe\r\n"},
+        {"structures only", "[Structure0]\r\nName=Debug\r\n"},
+        {"keys above any section", "Name=p\r\nElement1=a.c\t1\t0\r\n"},
+        {"unclosed header", "[Project\r\nName=p\r\n"},
+        {"longer name", "[Projects]\r\nName=p\r\n"},
+    };
+    Project saved;
+    MemoryElementTree savedTree;
+    BuildSample(saved, savedTree);
+    saved.Save(savedTree);
+
+    for (const auto& [label, contents] : cases) {
+        Project project;
+        project.Reset(saved.GetPath());
+        MemoryElementTree tree;
+        project.Load(tree);
+        const std::string foreign = WriteProject("foreign.nmp", contents);
+        project.SetPath(foreign);
+        try {
+            project.Load(tree);
+            ADD_FAILURE() << label;
+        } catch (const ProjectFileFormatException& e) {
+            EXPECT_EQ(e.GetPath(), foreign) << label;
+            EXPECT_EQ(e.GetKey(), "Project") << label;
+        }
+        EXPECT_EQ(project.GetName(), "テスト") << label;
+        EXPECT_EQ(project.GetStructures().size(), 1u) << label;
+        EXPECT_EQ(tree.Describe(), "src\n  src\\main.cpp\n  sub\n    src\\sub\\表示.c\nreadme.txt\n") << label;
+        EXPECT_EQ(ReadBytes(foreign), contents) << label;
+    }
+}
+
+// The section alone makes a project; what it lacks reads as the defaults.
+TEST_F(ProjectFileTest, TheProjectSectionAloneMakesAProject)
+{
+    for (const char* contents : {"[Project]\r\n", "[project]\r\n", "  [ Project ]  \r\n; nothing else\r\n",
+                                 "[Compiler]\r\nx=1\r\n[PROJECT]\r\n[Structure0]\r\n"}) {
+        Project project;
+        project.Reset(WriteProject("bare.nmp", contents));
+        MemoryElementTree tree;
+        ASSERT_NO_THROW(project.Load(tree)) << contents;
+        EXPECT_EQ(project.GetName(), "") << contents;
+        EXPECT_FALSE(project.GetUseIcon());
+        EXPECT_EQ(tree.Size(), 1u) << contents;
+        EXPECT_FALSE(project.GetStructures().empty()) << contents;
+    }
+}
+
 TEST_F(ProjectFileTest, ElementNumberingAndKinds)
 {
     const std::string path = WriteProject(

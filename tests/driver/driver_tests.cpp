@@ -365,7 +365,7 @@ TEST_F(DriverTest, DragsAnItemOntoAnotherInsideTheTree)
     MouseDrag drag(tree.ItemPoint({"プロジェクト", "readme.txt"}));
     drag.MoveTo(tree.ItemPoint({"プロジェクト", "ヘッダ"}));
     // While the button is held the program shows where the item would go.
-    EXPECT_TRUE(tree.Item({"プロジェクト", "ヘッダ"}).dropHighlighted);
+    WaitUntil([&] { return tree.Item({"プロジェクト", "ヘッダ"}).dropHighlighted; }, "the drop highlight");
     EXPECT_FALSE(Logged("move readme.txt -> ヘッダ"));
     SaveScreenshot(main, "driver_tree_drag_in_progress");
     drag.Drop();

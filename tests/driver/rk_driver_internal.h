@@ -16,6 +16,9 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 std::string TextWithoutMessages(HWND window);
 // The window's class, id and caption, for messages.
 std::string Describe(HWND window);
+// The classes and captions of a process's visible top-level windows, for
+// messages (read without messages: the program may not answer).
+std::string DescribeTopLevelWindows(DWORD processId);
 // Asks the probe library inside the window's process (a query of
 // rk_driver_probe_protocol.h) and returns its reply.
 std::string AskProbe(const Window& window, uint32_t query);

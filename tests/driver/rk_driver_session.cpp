@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 #include <sstream>
 
@@ -119,8 +120,9 @@ Session::Session(SessionOptions options) : options_(std::move(options))
 Session::~Session()
 {
     process_.Kill();
+    // A failure on its way out as an exception is not recorded yet.
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (test != nullptr && ::testing::Test::HasFailure()) {
+    if (test != nullptr && (::testing::Test::HasFailure() || std::uncaught_exceptions() > 0)) {
         try {
             CollectFiles(std::string(test->test_suite_name()) + "." + test->name());
         } catch (const std::exception&) {
@@ -218,9 +220,10 @@ DWORD Session::Close(int timeoutMilliseconds)
     }
     const std::optional<DWORD> code = process_.WaitForExit(timeoutMilliseconds);
     if (!code) {
+        const std::string present = Internal::DescribeTopLevelWindows(ProcessId());
         process_.Kill();
         throw Failure("the program did not end within " + std::to_string(timeoutMilliseconds) +
-                      " ms after it was asked to close; it was killed");
+                      " ms after it was asked to close; it was killed. Before, " + present);
     }
     return *code;
 }

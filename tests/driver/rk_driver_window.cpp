@@ -403,8 +403,17 @@ std::vector<Window> TopLevelWindows(DWORD processId, const Match& match)
     return search.found;
 }
 
+std::string Internal::DescribeTopLevelWindows(DWORD processId)
+{
+    std::string present = "its visible top-level windows:";
+    for (const Window& window : TopLevelWindows(processId)) {
+        present += "\n  \"" + window.ClassName() + "\" \"" + TextWithoutMessages(window.Handle()) + "\"";
+    }
+    return present;
+}
+
 // A window that never came is told together with the windows that are
-// there instead: often a box of another text or a dialog still open.
+// there instead.
 Window WaitForTopLevel(DWORD processId, const Match& match, int timeoutMilliseconds)
 {
     Window found;
@@ -416,13 +425,9 @@ Window WaitForTopLevel(DWORD processId, const Match& match, int timeoutMilliseco
         },
         timeoutMilliseconds);
     if (!came) {
-        std::string present;
-        for (const Window& window : TopLevelWindows(processId)) {
-            present += "\n  \"" + window.ClassName() + "\" \"" + window.Text() + "\"";
-        }
         throw Failure("timed out after " + std::to_string(timeoutMilliseconds) + " ms waiting for top-level " +
-                      match.Describe() + " of process " + std::to_string(processId) +
-                      "; its visible top-level windows:" + present);
+                      match.Describe() + " of process " + std::to_string(processId) + "; " +
+                      Internal::DescribeTopLevelWindows(processId));
     }
     return found;
 }

@@ -2,15 +2,18 @@
 // on the example project with the make tool double beside the program, the
 // result line, the extension script's hooks and print output, the commands
 // disabled while a build runs, a double-click on a compiler message that
-// opens the editor double, the failures a user can run into, and closing
-// the window in the middle of a build.
+// opens the editor double, the failures a user can run into, a Makefile
+// that the program did not write, the output's end across a resize, and
+// closing the window in the middle of a build.
 
 #include "nd_e2e_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -189,6 +192,9 @@ TEST(Build, MakeRebuildCleanAndCompileOnTheExampleProject)
     SelectTreeItem(main, {"hello", "src", "src\\hello.h"});
     const std::string before = OutputBox(main).Text();
     PressOnMain(main, "F5");
+    // The selection stays when the focus leaves the tree for the box.
+    Click(OutputBox(main));
+    WaitForEarlierKeys(main);
     EXPECT_EQ(OutputBox(main).Text(), before);
     PressOnMain(main, "F8");
     WaitUntil([&] { return LogLines(session, "nmake-log.txt").size() == 6; }, "the clean by F8");
@@ -280,6 +286,7 @@ TEST(Build, HooksAndPrintOutputInOrderAndNoSecondBuildWhileOneRuns)
     for (const char* key : {"F5", "F6", "F7", "F8", "Ctrl+K"}) {
         PressOnMain(main, key);
     }
+    WaitForEarlierKeys(main);
     ASSERT_FALSE(OutputBox(main).Text().ends_with(" sec)")) << "the build ended before the checks";
     EXPECT_EQ(WaitForResult(main, "Success"), "script loaded\r\nfirst\r\nbefore_build\r\nstarted\r\n"
                                               "after_build 0\r\nlast false\r\n");
@@ -292,6 +299,112 @@ TEST(Build, HooksAndPrintOutputInOrderAndNoSecondBuildWhileOneRuns)
     PressOnMain(main, "F6");
     EXPECT_EQ(WaitForResult(main, "Error"), "");
     EXPECT_EQ(LogLines(session, "nmake-log.txt").size(), runs + 1);
+}
+
+LRESULT Ask(const Window& box, UINT message, WPARAM wparam = 0)
+{
+    return ::SendMessageW(box.Handle(), message, wparam, 0);
+}
+
+// Whether the whole of a line shows in the box, measured with the line's
+// own position and that of the line before it.
+bool LineShown(const Window& box, int line)
+{
+    const auto top = [&](int at) {
+        const LRESULT index = Ask(box, EM_LINEINDEX, static_cast<WPARAM>(at));
+        return static_cast<short>(HIWORD(static_cast<DWORD>(Ask(box, EM_POSFROMCHAR, static_cast<WPARAM>(index)))));
+    };
+    const int y = top(line);
+    const int height = y - top(line - 1);
+    RECT client{};
+    ::GetClientRect(box.Handle(), &client);
+    return height > 0 && y >= 0 && y + height <= client.bottom;
+}
+
+int ClientHeight(const Window& box)
+{
+    RECT client{};
+    ::GetClientRect(box.Handle(), &client);
+    return client.bottom;
+}
+
+// The ways a user makes the window smaller and larger; the output box has
+// no room while the window is minimised.
+struct ResizeStep {
+    const char* what;
+    std::function<void()> act;
+    bool boxHasRoom;
+};
+
+std::vector<ResizeStep> ResizeSteps(const Window& main)
+{
+    const HWND window = main.Handle();
+    const RECT normal = main.Rect();
+    const auto moveTo = [window, normal](int width, int height) {
+        ::SetWindowPos(window, nullptr, normal.left, normal.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    return {
+        {"smaller", [=] { moveTo(420, 300); }, true},
+        {"larger again", [=] { moveTo(normal.right - normal.left, normal.bottom - normal.top); }, true},
+        {"maximised", [=] { ::ShowWindow(window, SW_MAXIMIZE); }, true},
+        {"restored", [=] { ::ShowWindow(window, SW_RESTORE); }, true},
+        {"minimised", [=] { ::ShowWindow(window, SW_MINIMIZE); }, false},
+        {"restored again", [=] { ::ShowWindow(window, SW_RESTORE); }, true},
+    };
+}
+
+// Each step changes the box's height; once it has, the program has handled
+// the change.
+void Resize(const Window& box, const ResizeStep& step)
+{
+    const int before = ClientHeight(box);
+    step.act();
+    WaitUntil([&] { return ClientHeight(box) != before; }, std::string("the box's new height, ") + step.what);
+}
+
+// A tab that showed its last line shows it after each change of the
+// window's size; a tab the user scrolled up keeps the user's place.
+TEST(Build, TheOutputKeepsItsEndOrTheUsersPlaceAcrossAResize)
+{
+    Session session(BuildOptions(Settings("nmake.exe", "@@file@@")));
+    const Window main = OpenHello(session);
+    std::string script;
+    for (int line = 1; line <= 400; ++line) {
+        script += "line output line " + std::to_string(line) + "\n";
+    }
+    WriteMakeScript(session, script);
+    PressOnMain(main, "F6");
+    WaitForResult(main, "Success");
+    const Window box = OutputBox(main);
+    const int last = static_cast<int>(Ask(box, EM_GETLINECOUNT)) - 1;
+    WaitUntil([&] { return LineShown(box, last); }, "the last line after the build");
+
+    const std::vector<ResizeStep> steps = ResizeSteps(main);
+    for (const ResizeStep& step : steps) {
+        Resize(box, step);
+        if (step.boxHasRoom) {
+            WaitUntil([&] { return LineShown(box, last); }, std::string("the last line, ") + step.what);
+        }
+        if (step.what == std::string_view("smaller")) {
+            SaveScreenshot(main, "build_output_end_in_a_small_window");
+        }
+    }
+
+    // The user pages up; the line at the top stays there.
+    Click(LinePoint(box, last));
+    for (int page = 0; page < 3; ++page) {
+        PressKeys("PageUp");
+    }
+    WaitUntil([&] { return !LineShown(box, last); }, "the box scrolled up");
+    const LRESULT place = Ask(box, EM_GETFIRSTVISIBLELINE);
+    for (const ResizeStep& step : steps) {
+        Resize(box, step);
+        if (step.boxHasRoom) {
+            WaitUntil([&] { return Ask(box, EM_GETFIRSTVISIBLELINE) == place; },
+                      std::string("the place, ") + step.what);
+            EXPECT_FALSE(LineShown(box, last)) << step.what;
+        }
+    }
 }
 
 // A project with three structures: without a make tool path (X86),
@@ -308,6 +421,54 @@ std::string Structure(int number, const std::string& name, const std::string& pl
     char text[1024];
     std::snprintf(text, sizeof text, kStructure, platform.c_str(), folder.c_str());
     return "[Structure" + std::to_string(number) + "]\r\nName=" + name + "\r\n" + text;
+}
+
+// A Makefile of the user's where ours would go, in the output folder or,
+// with an empty output folder name, in the project folder: the build stops
+// with the box, the make tool does not start, and the file stays as it was.
+// A Makefile of ours from another version is replaced.
+TEST(Build, AMakefileTheProgramDidNotWriteIsLeftAlone)
+{
+    const std::string handWritten =
+        "# my own\r\nall: hello.exe\r\n\r\nhello.exe: src\\hello.c\r\n\tcl src\\hello.c\r\n";
+    SessionOptions options = BuildOptions(Settings("nmake.exe", "@@file@@"));
+    options.files.emplace_back("hello\\hello.nmp",
+                               "[Project]\r\nName=hello\r\nElement1=src\t0\t0\r\nElement2=src\\hello.c\t1\t1\r\n" +
+                                   Structure(0, "Debug", "X86", "Debug") + Structure(1, "Here", "X86", ""));
+    options.files.emplace_back("hello\\Debug\\Makefile", handWritten);
+    options.files.emplace_back("hello\\Makefile", handWritten);
+    Session session(std::move(options));
+    const Window main = OpenHello(session);
+    WriteMakeScript(session, "line built\n");
+
+    // The Makefile's path is the output folder's, an empty name and all.
+    const std::pair<const char*, std::string> cases[] = {
+        {"Debug", "hello\\Debug\\Makefile"},
+        {"Here", "hello\\\\Makefile"},
+    };
+    for (const auto& [structure, makefile] : cases) {
+        StructureSelector(main).Select(structure);
+        PressOnMain(main, "F6");
+        const MessageDialog box = session.WaitForMessageBox("メイクファイル作成エラー");
+        EXPECT_EQ(box.Message(), "メイクファイルの作成に失敗しました。\r\n"
+                                 "このプログラムが作成したメイクファイルではないため、上書きしませんでした。\r\n"
+                                 "ファイル : " +
+                                     session.PathOf(makefile));
+        SaveScreenshot(box.GetWindow(), "build_foreign_makefile");
+        box.Press(IDOK);
+        WaitUntil([&] { return MainToolBar(main).Button(kMake).Enabled(); }, "make enabled again");
+        EXPECT_EQ(OutputBox(main).Text(), "") << structure;
+        EXPECT_EQ(session.ReadFile(makefile), handWritten) << structure;
+        EXPECT_TRUE(LogLines(session, "nmake-log.txt").empty()) << structure;
+    }
+    EXPECT_FALSE(session.FileExists("hello\\Debug\\src")) << "a folder made for a build that stopped";
+
+    RkTest::WriteBytes(session.PathOf("hello\\Debug\\Makefile"), "\r\n## by Nemvo Derivezez ver. 1.0.0\r\nold: \r\n");
+    StructureSelector(main).Select("Debug");
+    PressOnMain(main, "F6");
+    EXPECT_EQ(WaitForResult(main, "Success"), "built\r\n");
+    EXPECT_EQ(LogLines(session, "nmake-log.txt"), (std::vector<std::string>{MakeLogLine(session, "build")}));
+    EXPECT_NE(session.ReadFile("hello\\Debug\\Makefile").find("ver. 1.1.2"), std::string::npos);
 }
 
 TEST(Build, FailuresAFullBoxAndClosingInTheMiddleOfABuild)
@@ -329,6 +490,7 @@ TEST(Build, FailuresAFullBoxAndClosingInTheMiddleOfABuild)
     EXPECT_TRUE(startError.Message().starts_with("実行ファイルの起動に失敗しました。\r\n実行ファイル : \r\nエラーメッセージ : "))
         << startError.Message();
     startError.Press(IDOK);
+    WaitUntil([&] { return !startError.GetWindow().Exists(); }, "the error box to close");
     WaitUntil([&] { return MainToolBar(main).Button(kMake).Enabled(); }, "make enabled again");
     EXPECT_EQ(OutputBox(main).Text(), "");
 
@@ -370,6 +532,7 @@ TEST(Build, FailuresAFullBoxAndClosingInTheMiddleOfABuild)
                                        "ディレクトリ : " +
                                            session.PathOf("hello\\blocked\\src"));
     makefileError.Press(IDOK);
+    WaitUntil([&] { return !makefileError.GetWindow().Exists(); }, "the error box to close");
     EXPECT_EQ(OutputBox(main).Text(), "");
     EXPECT_EQ(LogLines(session, "nmake-log.txt").size(), runs);
 

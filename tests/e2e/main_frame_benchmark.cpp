@@ -71,6 +71,7 @@ int main()
         PressKeys("Ctrl+O");
         const Window dialog = session.WaitForWindow({.className = "#32770", .text = "開く"});
         dialog.Wait({.className = "Edit"}).SetText(session.PathOf("large.nmp"));
+        dialog.Activate();
         const RkStopwatch opening;
         PressKeys("Enter");
         WaitUntil([&] { return TreeItemCount(main) == 1 + kFolders * (1 + kFilesPerFolder); }, "the large tree", 60000);

@@ -136,6 +136,8 @@ TEST(MainFrame, TheSaveQuestionAnsweredCancelNoAndYes)
     EXPECT_EQ(question.Message(), "プロジェクトは変更されています。上書き保存しますか？");
     question.Press(IDCANCEL);
     WaitUntil([&] { return !question.GetWindow().Exists(); }, "the question to close");
+    // Answered once the close command is over.
+    EXPECT_EQ(main.Text(), "hello - Nemvo Derivezez");
     EXPECT_TRUE(session.IsRunning());
     EXPECT_EQ(session.ReadFile("NemvoDeveloper.ini"), settings);
 
@@ -171,6 +173,7 @@ TEST(MainFrame, AFailedOpenKeepsTheOpenProjectAndItsUnsavedChanges)
     const Window dialog = session.WaitForWindow({.className = "#32770", .text = "開く"});
     const Window name = dialog.Wait({.className = "Edit"});
     name.SetText(session.PathOf("broken.nmp"));
+    dialog.Activate();
     PressKeys("Enter");
     const MessageDialog error = session.WaitForMessageBox("プロジェクトファイルフォーマットエラー");
     EXPECT_EQ(error.Message(), "プロジェクトファイルの形式にエラーがありました。\r\nファイル : " +
@@ -186,6 +189,71 @@ TEST(MainFrame, AFailedOpenKeepsTheOpenProjectAndItsUnsavedChanges)
     WaitUntil([&] { return session.ReadFile("hello\\hello.nmp").find("名称未設定") != std::string::npos; },
               "the save into the open project's file");
     EXPECT_EQ(session.ReadFile("broken.nmp"), broken);
+}
+
+// Files that are not projects, each refused with the box that names it.
+struct ForeignFile {
+    const char* name;
+    std::string contents;
+};
+
+std::vector<ForeignFile> ForeignFiles()
+{
+    static constexpr char kBytes[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\xff[\x81]\x00=\r\n";
+    return {
+        {"random.nmp", std::string(kBytes, sizeof kBytes - 1)},
+        {"empty.nmp", ""},
+        {"notes.ini", "[Notes]\r\nName=not a project\r\n[Structure0]\r\nName=Debug\r\n"},
+    };
+}
+
+void ExpectNotAProjectBox(const Session& session, const std::string& path)
+{
+    const MessageDialog box = session.WaitForMessageBox("プロジェクトファイルフォーマットエラー");
+    EXPECT_EQ(box.Message(), "プロジェクトファイルの形式にエラーがありました。\r\nファイル : " + path + "\r\nキー : Project");
+    SaveScreenshot(box.GetWindow(), "main_frame_not_a_project");
+    box.Press(IDOK);
+    WaitUntil([&] { return !box.GetWindow().Exists(); }, "the box to close");
+}
+
+TEST(MainFrame, AFileThatIsNoProjectIsRefusedFromTheOpenCommandAndTheCommandLine)
+{
+    SessionOptions options = Options(kSettings, "hello\\hello.nmp");
+    for (const ForeignFile& file : ForeignFiles()) {
+        options.files.emplace_back(file.name, file.contents);
+    }
+    Session session(std::move(options));
+    Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+
+    // The open command: the box, and the open project stays.
+    for (const ForeignFile& file : ForeignFiles()) {
+        main.Activate();
+        PressKeys("Ctrl+O");
+        const Window dialog = session.WaitForWindow({.className = "#32770", .text = "開く"});
+        dialog.Wait({.className = "Edit"}).SetText(session.PathOf(file.name));
+        PressKeys("Enter");
+        ExpectNotAProjectBox(session, session.PathOf(file.name));
+        ExpectHelloShown(main);
+        EXPECT_TRUE(MainToolBar(main).Button(2017).Enabled()) << file.name;
+    }
+    EXPECT_EQ(session.Close(), 0u);
+
+    // The command line: the box, and the window opens with no project.
+    for (const ForeignFile& file : ForeignFiles()) {
+        session.Restart(file.name);
+        ExpectNotAProjectBox(session, session.PathOf(file.name));
+        main = session.MainWindow();
+        WaitUntil([&] { return main.Text() == "Nemvo Derivezez"; }, "the window without a project");
+        EXPECT_FALSE(MainToolBar(main).Button(2017).Enabled()) << file.name;
+        EXPECT_EQ(DescribeTree(main), "") << file.name;
+        EXPECT_EQ(session.Close(), 0u);
+        const std::string settings = session.ReadFile("NemvoDeveloper.ini");
+        EXPECT_EQ(IniValue(settings, "ProjectHistory", "Count"), "1") << file.name;
+    }
+    for (const ForeignFile& file : ForeignFiles()) {
+        EXPECT_EQ(session.ReadFile(file.name), file.contents) << file.name;
+    }
 }
 
 TEST(MainFrame, OpensFromTheHistoryAndKeepsAnEntryWhoseFileIsGone)
@@ -204,6 +272,9 @@ TEST(MainFrame, OpensFromTheHistoryAndKeepsAnEntryWhoseFileIsGone)
     const MessageDialog error = session.WaitForMessageBox("プロジェクトファイル存在エラー");
     EXPECT_EQ(error.Message(), "ファイルが存在しません。\r\nファイル : C:\\nowhere\\gone.nmp");
     error.Press(IDOK);
+    WaitUntil([&] { return !error.GetWindow().Exists(); }, "the error box to close");
+    // Answered once the open command is over.
+    EXPECT_EQ(main.Text(), "hello - Nemvo Derivezez");
     EXPECT_EQ(IniValue(session.ReadFile("NemvoDeveloper.ini"), "ProjectHistory", "History1"),
               "gone\x07" "C:\\nowhere\\gone.nmp");
     session.Close();

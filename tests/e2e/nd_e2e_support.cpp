@@ -83,6 +83,19 @@ RkDriver::Window OpenHello(RkDriver::Session& session)
     return main;
 }
 
+void WaitForEarlierKeys(const RkDriver::Window& main)
+{
+    const auto anyHighlighted = [&] {
+        const std::vector<RkDriver::MenuItem> items = RkDriver::MenuBar(main).items;
+        return std::any_of(items.begin(), items.end(), [](const RkDriver::MenuItem& item) { return item.highlighted; });
+    };
+    main.Activate();
+    RkDriver::PressKey(VK_MENU);
+    RkDriver::WaitUntil(anyHighlighted, "the menu bar to take the keyboard");
+    RkDriver::PressKey(VK_MENU);
+    RkDriver::WaitUntil([&] { return !anyHighlighted(); }, "the menu bar to let go");
+}
+
 // Written out here, not taken from the program, so that a wrong text there
 // shows.
 std::vector<std::vector<std::string>> VariableRows(bool withFile)

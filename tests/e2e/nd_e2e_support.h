@@ -30,6 +30,12 @@ RkDriver::Window TreePane(const RkDriver::Window& main);
 // The main window once the example project is open in it.
 RkDriver::Window OpenHello(RkDriver::Session& session);
 
+// Returns once every key pressed before has been handled, also a key that
+// should do nothing: input goes in order, and the menu bar answers Alt only
+// after the keys before it. Not while the tree has the focus: under Wine
+// the menu bar takes no Alt then.
+void WaitForEarlierKeys(const RkDriver::Window& main);
+
 // The rows (name, description) of the variables list in its order; the file
 // variable is listed only for external programs.
 std::vector<std::vector<std::string>> VariableRows(bool withFile);

@@ -25,11 +25,48 @@ constexpr int kEditStructures = 10002;
 constexpr int kOk = 10003;
 constexpr int kCancel = 10004;
 
-// Clicks a button with the mouse; the click has been handled on return.
+// Clicks a control with the mouse; wait for what the click does.
 void ClickButton(const Window& button)
 {
     Window(::GetAncestor(button.Handle(), GA_ROOT)).Activate();
     Click(button.Center());
+}
+
+bool HoldsTheMouse(const Window& window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return ::GetGUIThreadInfo(window.ThreadId(), &info) && info.hwndCapture != nullptr;
+}
+
+// Clicks a button whose command may change nothing that shows, and waits
+// until the command has run: pressed, the button takes the focus; released,
+// it lets the mouse go and then tells its dialog, which answers the next
+// message only after the command. The focus must be elsewhere before.
+void ClickAndWaitForCommand(const Window& button)
+{
+    if (button.HasFocus()) {
+        throw Failure("the focus is on " + button.Text() + " already: its click would not show");
+    }
+    ClickButton(button);
+    WaitUntil([&] { return button.HasFocus() && !HoldsTheMouse(button); }, "the click on " + button.Text());
+}
+
+// Clicks into a control, which takes the focus.
+void ClickToFocus(const Window& control)
+{
+    ClickButton(control);
+    WaitUntil([&] { return control.HasFocus(); }, "the focus in " + control.ClassName());
+}
+
+// Clicks a row of a list box, as a user chooses it.
+void ClickRow(const Window& list, int row)
+{
+    const auto height = static_cast<int>(::SendMessageW(list.Handle(), LB_GETITEMHEIGHT, 0, 0));
+    const auto top = static_cast<int>(::SendMessageW(list.Handle(), LB_GETTOPINDEX, 0, 0));
+    Window(::GetAncestor(list.Handle(), GA_ROOT)).Activate();
+    Click(list.ClientToScreen(8, (row - top) * height + height / 2));
+    WaitUntil([&] { return list.HasFocus() && list.SelectedIndex() == row; }, "the row " + std::to_string(row));
 }
 
 // Clicks the close box in the window's caption, found where the window
@@ -264,10 +301,20 @@ void Delete(const SettingsDialog& dialog, const Window& list, int page, int butt
     PressAndWait(PageButton(dialog, page, button), [&] { return list.Items().size() == count - 1; }, "the delete");
 }
 
+// Types the text into the define's box as a user does before the button,
+// so that the focus leaves the buttons.
+void EnterDefine(const SettingsDialog& dialog, const std::string& text)
+{
+    const Window edit = dialog.Control(2, "Edit", 0);
+    ClickToFocus(edit);
+    edit.SetText(text);
+}
+
 void AddDefine(const SettingsDialog& dialog, const std::string& text, size_t expectedCount)
 {
-    dialog.Control(2, "Edit", 0).SetText(text);
-    ClickButton(PageButton(dialog, 2, 10012));
+    const Window add = PageButton(dialog, 2, 10012);
+    EnterDefine(dialog, text);
+    ClickAndWaitForCommand(add);
     EXPECT_EQ(DefineList(dialog).Items().size(), expectedCount) << text;
 }
 
@@ -415,8 +462,10 @@ void EnterDebug(const Session& session, const SettingsDialog& dialog, Lists& deb
     DefineList(dialog).Select(0);
     WaitUntil([&] { return dialog.Control(2, "Edit", 0).Text() == "WIN32"; }, "the define in the edit");
     // A change to a text that is listed already does nothing.
-    dialog.Control(2, "Edit", 0).SetText("win32");
-    ClickButton(PageButton(dialog, 2, 10013));
+    const Window change = PageButton(dialog, 2, 10013);
+    EnterDefine(dialog, "win32");
+    ClickAndWaitForCommand(change);
+    EXPECT_EQ(DefineList(dialog).Items().at(0), "WIN32");
     dialog.Control(2, "Edit", 0).SetText("_DEBUG");
     PressAndWait(PageButton(dialog, 2, 10013), [&] { return DefineList(dialog).Items().at(0) == "_DEBUG"; },
                  "the changed define");
@@ -432,8 +481,8 @@ void EnterDebug(const Session& session, const SettingsDialog& dialog, Lists& deb
 
     const Window libraries = dialog.Control(4, "ListBox", 0);
     Toggle(dialog, libraries, 4, 10021, 0);
-    libraries.Select(1);
-    ClickButton(PageButton(dialog, 4, 10021));  // another drive: no relative path, so no change
+    ClickRow(libraries, 1);
+    ClickAndWaitForCommand(PageButton(dialog, 4, 10021));  // another drive: no relative path, so no change
     Delete(dialog, libraries, 4, 10020, 2);
     debug.libraries = {Resolved(session, "lib\\a.lib"), "Z:\\sdk\\b.lib"};
     EXPECT_EQ(libraries.Items(), debug.libraries);
@@ -746,8 +795,8 @@ TEST(ProjectDialog, StructuresAreCopiedRefusedTellApartByCaseAndDeletedDownToOne
         DeleteStructure(structures, index);
     }
     EXPECT_EQ(structures.List().Items(), std::vector<std::string>{"debug"});
-    structures.List().Select(0);
-    ClickButton(structures.window.Wait({.id = 10002}));
+    ClickRow(structures.List(), 0);
+    ClickAndWaitForCommand(structures.window.Wait({.id = 10002}));
     EXPECT_EQ(structures.List().Items(), std::vector<std::string>{"debug"}) << "the last structure cannot go";
     SaveScreenshot(structures.window, "project_dialog_structures_last");
     structures.End(kOk);

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -112,21 +114,6 @@ void WaitUntilClosed(const Window& window, std::string_view what)
     WaitUntil([&] { return !window.Exists(); }, what);
 }
 
-// Input goes in order: once the menu bar has answered Alt, every key
-// pressed before it has been handled.
-void WaitForEarlierKeys(const Window& main)
-{
-    const auto anyHighlighted = [&] {
-        const std::vector<MenuItem> items = MenuBar(main).items;
-        return std::any_of(items.begin(), items.end(), [](const MenuItem& item) { return item.highlighted; });
-    };
-    main.Activate();
-    PressKey(VK_MENU);
-    WaitUntil(anyHighlighted, "the menu bar to take the keyboard");
-    PressKey(VK_MENU);
-    WaitUntil([&] { return !anyHighlighted(); }, "the menu bar to let go");
-}
-
 using ProcessHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, decltype(&::CloseHandle)>;
 
 // The id of a running program that the session's program started, by its
@@ -150,8 +137,49 @@ ProcessHandle OpenChild(const Session& session, const std::wstring& name)
     if (id == 0) {
         throw Failure("no running child program");
     }
-    return ProcessHandle(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id), &::CloseHandle);
+    return ProcessHandle(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, id),
+                         &::CloseHandle);
 }
+
+bool IsRunning(const ProcessHandle& process)
+{
+    return ::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
+// Every running program of the file name, whoever started it.
+std::vector<ProcessHandle> ProcessesNamed(const std::wstring& name)
+{
+    std::vector<ProcessHandle> found;
+    ProcessHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0), &::CloseHandle);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+        if (_wcsicmp(entry.szExeFile, name.c_str()) == 0) {
+            found.emplace_back(::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, entry.th32ProcessID), &::CloseHandle);
+        }
+    }
+    return found;
+}
+
+// Ends the programs of these names that a test has left running, at the
+// end of the test whatever its outcome.
+class LeftPrograms {
+public:
+    explicit LeftPrograms(std::vector<std::wstring> names) : names_(std::move(names)) {}
+    LeftPrograms(const LeftPrograms&) = delete;
+    LeftPrograms& operator=(const LeftPrograms&) = delete;
+    ~LeftPrograms()
+    {
+        for (const std::wstring& name : names_) {
+            for (const ProcessHandle& process : ProcessesNamed(name)) {
+                ::TerminateProcess(process.get(), 0);
+            }
+        }
+    }
+
+private:
+    std::vector<std::wstring> names_;
+};
 
 DWORD ExitCodeOf(const ProcessHandle& process)
 {
@@ -171,31 +199,58 @@ void Replace(std::string& text, const std::string& from, const std::string& to)
     text.replace(text.find(from), from.size(), to);
 }
 
-// The example project, whose Debug structure runs hello.exe (our echo
-// target) with the output tab and the input dialog; Release builds a
-// static library; Drain runs child.exe (the process tests' child), which
-// leaves a program behind that holds its output open for a while.
-SessionOptions TargetOptions()
+// A structure of the example project like Debug, which runs child.exe (the
+// process tests' child) in hello\Debug with the arguments and the output
+// tab, with or without the input dialog.
+std::string ChildStructure(const std::string& project, int number, const std::string& name,
+                           const std::string& arguments, bool usesInput)
 {
-    SessionOptions options = Options("[NemvoDeveloper]\r\nTestMode=0\r\n[Compiler]\r\nExtensionScriptPath=broken.nut\r\n",
-                                     "hello\\hello.nmp");
+    const size_t debug = project.find("[Structure0]");
+    std::string structure = project.substr(debug, project.find("[Structure1]") - debug);
+    Replace(structure, "[Structure0]", "[Structure" + std::to_string(number) + "]");
+    Replace(structure, "Name=Debug", "Name=" + name);
+    Replace(structure, "TargetName=hello.exe", "TargetName=child.exe");
+    Replace(structure, "TargetArgument=", "TargetArgument=" + arguments);
+    if (!usesInput) {
+        Replace(structure, "TargetUseInputDialog=1", "TargetUseInputDialog=0");
+    }
+    return structure;
+}
+
+// The example project with more structures of ChildStructure, numbered
+// from 2 on, and child.exe in hello\Debug.
+void AddChildStructures(SessionOptions& options,
+                        const std::vector<std::tuple<std::string, std::string, bool>>& structures)
+{
     for (auto& [name, bytes] : options.files) {
         if (name != "hello\\hello.nmp") {
             continue;
         }
-        const size_t debug = bytes.find("[Structure0]");
-        std::string drain = bytes.substr(debug, bytes.find("[Structure1]") - debug);
-        Replace(drain, "[Structure0]", "[Structure2]");
-        Replace(drain, "Name=Debug", "Name=Drain");
-        Replace(drain, "TargetName=hello.exe", "TargetName=child.exe");
-        Replace(drain, "TargetArgument=", "TargetArgument=out=started spawn sleep=6000 out=done");
-        Replace(drain, "TargetUseInputDialog=1", "TargetUseInputDialog=0");
-        Replace(bytes, "TargetArgument=", "TargetArgument=@@project_name@@ \"表 示\"");
-        bytes.replace(bytes.rfind("TargetKind=Console"), 18, "TargetKind=StaticLibrary");
-        bytes += drain;
+        const std::string project = bytes;
+        int number = 2;
+        for (const auto& [structure, arguments, usesInput] : structures) {
+            bytes += ChildStructure(project, number++, structure, arguments, usesInput);
+        }
+    }
+    options.files.emplace_back("hello\\Debug\\child.exe", RkTest::ReadBytes(HostPath(RK_E2E_TOOL_RK_TEST_CHILD)));
+}
+
+// The example project, whose Debug structure runs hello.exe (our echo
+// target) with the output tab and the input dialog; Release builds a
+// static library; Drain runs child.exe, which leaves a program behind that
+// holds its output open for a while.
+SessionOptions TargetOptions()
+{
+    SessionOptions options = Options("[NemvoDeveloper]\r\nTestMode=0\r\n[Compiler]\r\nExtensionScriptPath=broken.nut\r\n",
+                                     "hello\\hello.nmp");
+    AddChildStructures(options, {{"Drain", "out=started spawn sleep=6000 out=done", false}});
+    for (auto& [name, bytes] : options.files) {
+        if (name == "hello\\hello.nmp") {
+            Replace(bytes, "TargetArgument=", "TargetArgument=@@project_name@@ \"表 示\"");
+            bytes.replace(bytes.find("TargetKind=Console", bytes.find("[Structure1]")), 18, "TargetKind=StaticLibrary");
+        }
     }
     options.files.emplace_back("hello\\Debug\\hello.exe", EchoTarget());
-    options.files.emplace_back("hello\\Debug\\child.exe", RkTest::ReadBytes(HostPath(RK_E2E_TOOL_RK_TEST_CHILD)));
     options.files.emplace_back("broken.nut", "Developer.external_program_menu_normal.items.append( ;\n");
     return options;
 }
@@ -467,6 +522,200 @@ TEST(Run, ExternalProgramsFromTheSettingsScript)
     EXPECT_NE(box.Text().find("argument 1: " + session.PathOf("hello\\src\\hello.h") + "\r\n"), std::string::npos)
         << box.Text();
     WaitUntilIdle(main);
+}
+
+// ------------------------------------------------------------------ programs and the window
+
+// A make tool that waits, two external programs with output and the input
+// dialog, our echo target ("出力あり", which ends at the end of its input)
+// and child.exe ("待つ", which reads nothing and waits), and the example
+// project with the structures of child.exe.
+SessionOptions RunningOptions(const std::vector<std::tuple<std::string, std::string, bool>>& structures)
+{
+    SessionOptions options = Options("[NemvoDeveloper]\r\nTestMode=0\r\n[Compiler]\r\nMakeCommandPathX86=nmake.exe\r\n"
+                                     "[ExternalProgram0]\r\nName=出力あり\r\nForOpenFile=0\r\nPath=tool.exe\r\n"
+                                     "Argument=\r\nCurrentDirectory=\r\nUseOutputEdit=1\r\nUseInputDialog=1\r\n"
+                                     "[ExternalProgram1]\r\nName=待つ\r\nForOpenFile=0\r\n"
+                                     "Path=@@project_folder_path@@\\Debug\\child.exe\r\nArgument=out=waiting sleep=600000\r\n"
+                                     "CurrentDirectory=\r\nUseOutputEdit=1\r\nUseInputDialog=1\r\n",
+                                     "hello\\hello.nmp");
+    options.tools = {HostPath(RK_E2E_TOOL_RK_FAKE_NMAKE), HostPath(RK_E2E_TOOL_RK_ECHO_TARGET)};
+    options.files.emplace_back("tool.exe", EchoTarget());
+    options.files.emplace_back("nmake-script.txt", "line started\nwait 600000\n");
+    AddChildStructures(options, structures);
+    return options;
+}
+
+// The kill command and the programs of RunningOptions while one runs.
+void ExpectOutputProgramRunningAlone(const Window& main, bool running)
+{
+    for (const char* name : {"出力あり", "待つ"}) {
+        EXPECT_EQ(ExternalItem(main, name).enabled, !running) << name;
+    }
+    EXPECT_EQ(MenuBar(main).Item({kTools, "外部プログラムを終了させる(&X)"}).enabled, running);
+    EXPECT_EQ(MainToolBar(main).Button(kKill).Enabled(), running);
+}
+
+void PressOnMain(const Window& main, std::string_view keys)
+{
+    main.Activate();
+    PressKeys(keys);
+}
+
+// Output cut between two reads inside a character, and a target whose exit
+// code is the one that also means "still running".
+TEST(Run, TheTargetsJapaneseOutputInPiecesAndAnExitCodeOf259)
+{
+    SessionOptions options = Options("[NemvoDeveloper]\r\nTestMode=0\r\n", "hello\\hello.nmp");
+    // 日本語表 is 93 FA 96 7B 8C EA 95 5C: the target flushes after the
+    // lead bytes of 本 and 表 and waits. 日 and 語 end in bytes of the lead
+    // range, 表 in a backslash.
+    AddChildStructures(options, {{"Split", "out=%93%FA%96 sleep=500 out=%7B%8C%EA%95 sleep=500 out=%5C", false},
+                                 {"Exit259", "out=ran exit=259", false}});
+    Session session(std::move(options));
+    const Window main = OpenHello(session);
+
+    StructureSelector(main).Select("Split");
+    PressOnMain(main, "F9");
+    const Window box = OutputBox(main, kTargetPage);
+    std::string shown;
+    WaitUntil(
+        [&] {
+            shown = box.Text();
+            return shown.ends_with("\\");
+        },
+        "the target's last byte");
+    EXPECT_EQ(shown, "日本語表");
+    SaveScreenshot(main, "run_target_japanese_output_in_pieces");
+
+    // It has ended all the same: no start error, and F9 starts it again.
+    StructureSelector(main).Select("Exit259");
+    PressOnMain(main, "F9");
+    WaitUntil([&] { return box.Text() == "ran"; }, "the first run's output");
+    WaitUntil([&] { return FindChild(session, L"child.exe") == 0; }, "the target to end");
+    WaitForEarlierKeys(main);
+    box.SetText("");
+    PressOnMain(main, "F9");
+    WaitUntil([&] { return box.Text() == "ran"; }, "the second run's output");
+    WaitUntil([&] { return FindChild(session, L"child.exe") == 0; }, "the target to end again");
+    WaitForEarlierKeys(main);
+    EXPECT_TRUE(TopLevelWindows(session.ProcessId(), {.className = "#32770"}).empty());
+}
+
+// A target that reads nothing until it is told to: the lines typed
+// meanwhile, far more than the pipe to it holds, wait for it, and the
+// window answers all the while.
+TEST(Run, StandardInputWaitsForATargetThatReadsLate)
+{
+    SessionOptions options = Options("[NemvoDeveloper]\r\nTestMode=0\r\n", "hello\\hello.nmp");
+    AddChildStructures(options, {{"Late", "waitfor=go.txt lines=5 out=done", true}});
+    Session session(std::move(options));
+    const LeftPrograms left({L"child.exe"});
+    const Window main = OpenHello(session);
+    StructureSelector(main).Select("Late");
+    PressOnMain(main, "F9");
+    const Window dialog = WaitForInputDialog(session, "child.exe");
+    const Window box = OutputBox(main, kTargetPage);
+
+    std::vector<std::string> lines;
+    for (char fill = 'a'; fill < 'e'; ++fill) {
+        lines.push_back("行" + std::string(1500, fill));
+    }
+    lines.push_back("最後");
+    std::string typed;
+    for (const std::string& line : lines) {
+        // Pasted, as a user would a long line.
+        SetClipboardText(line);
+        const Window edit = FocusInputLine(dialog);
+        PressKeys("Ctrl+V");
+        WaitUntil([&] { return edit.Text() == line; }, "the pasted line");
+        PressKeys("Enter");
+        WaitUntil([&] { return edit.Text().empty(); }, "the input line to empty");
+        typed += line + "\r\n";
+    }
+    WaitForEarlierKeys(main);
+    EXPECT_EQ(dialog.Wait({.id = 10001}).Text(), typed);
+    EXPECT_EQ(box.Text(), "");
+
+    RkTest::WriteBytes(session.PathOf("hello\\Debug\\go.txt"), "");
+    WaitForOutput(box, "done");
+    EXPECT_EQ(box.Text(), typed + "done");
+    WaitUntilClosed(dialog, "the input dialog to close with its program");
+}
+
+// Opening a project while a build and an external program with output run:
+// the build keeps its commands disabled and the kill command stays.
+TEST(Run, OpeningAProjectWhileABuildAndAnExternalProgramRun)
+{
+    Session session(RunningOptions({}));
+    const LeftPrograms left({L"tool.exe", L"nmake.exe"});
+    const Window main = OpenHello(session);
+
+    PressOnMain(main, "F6");
+    WaitForOutput(OutputBox(main, 0), "started");
+    const ProcessHandle make = OpenChild(session, L"nmake.exe");
+    ChooseMenu(main, {kTools, kPrograms, "出力あり"});
+    const Window dialog = WaitForInputDialog(session, "出力あり");
+    WaitForOutput(OutputBox(main, kExternalPage), "folder: ");
+    WaitUntil([&] { return MainToolBar(main).Button(kKill).Enabled(); }, "the kill command");
+
+    const std::string project = session.PathOf("hello\\hello.nmp");
+    ChooseMenu(main, {"ファイル(&F)", "履歴(&H)", "hello : " + project});
+    WaitForEarlierKeys(main);
+    ASSERT_TRUE(IsRunning(make)) << "the build has ended too soon for this check";
+    for (const std::string_view item : {"コンパイル(&C)", "メイク(&M)", "再構築(&R)", "クリーン(&C)"}) {
+        EXPECT_FALSE(MenuBar(main).Item({"ビルド(&B)", item}).enabled) << item;
+    }
+    for (const int command : {2016, 2017, 2018, 2019}) {
+        EXPECT_FALSE(MainToolBar(main).Button(command).Enabled()) << command;
+    }
+    EXPECT_TRUE(MainToolBar(main).Button(2020).Enabled());
+    ExpectOutputProgramRunningAlone(main, true);
+    SaveScreenshot(main, "run_project_opened_while_programs_run");
+
+    // Both still end as usual.
+    const ProcessHandle tool = OpenChild(session, L"tool.exe");
+    ChooseMenu(main, {kTools, "外部プログラムを終了させる(&X)"});
+    EXPECT_EQ(ExitCodeOf(tool), 0u);
+    WaitUntilClosed(dialog, "the input dialog to close with the killed program");
+    WaitUntil([&] { return !MainToolBar(main).Button(kKill).Enabled(); }, "the external program to end");
+    ExpectOutputProgramRunningAlone(main, false);
+    ::TerminateProcess(make.get(), 2);
+    WaitUntil([&] { return MainToolBar(main).Button(2017).Enabled(); }, "the build commands back");
+    EXPECT_TRUE(MenuBar(main).Item({"ビルド(&B)", "メイク(&M)"}).enabled);
+}
+
+// Closing the window while a build runs, while an external program with
+// output waits, reading none of its input, and while a program that the
+// target started holds the target's output open.
+TEST(Run, ClosingStopsTheBuildAndLeavesTheUsersProgramsRunning)
+{
+    Session session(RunningOptions({{"Drain", "out=started spawn sleep=600000", false}}));
+    const LeftPrograms left({L"child.exe", L"nmake.exe"});
+    const Window main = OpenHello(session);
+
+    PressOnMain(main, "F6");
+    WaitForOutput(OutputBox(main, 0), "started");
+    const ProcessHandle make = OpenChild(session, L"nmake.exe");
+    StructureSelector(main).Select("Drain");
+    PressOnMain(main, "F9");
+    WaitForOutput(OutputBox(main, kTargetPage), "started");
+    WaitUntil([&] { return FindChild(session, L"child.exe") == 0; }, "the target to end");
+    const std::vector<ProcessHandle> holders = ProcessesNamed(L"child.exe");
+    ASSERT_EQ(holders.size(), 1u);
+    ChooseMenu(main, {kTools, kPrograms, "待つ"});
+    WaitForInputDialog(session, "待つ");
+    WaitForOutput(OutputBox(main, kExternalPage), "waiting");
+    const ProcessHandle waiting = OpenChild(session, L"child.exe");
+
+    EXPECT_EQ(session.Close(), 0u);
+    EXPECT_EQ(::WaitForSingleObject(make.get(), kTimeout), WAIT_OBJECT_0) << "the make tool runs on";
+    EXPECT_TRUE(IsRunning(waiting));
+    EXPECT_TRUE(IsRunning(holders.front()));
+    const std::string settings = session.ReadFile("NemvoDeveloper.ini");
+    EXPECT_EQ(IniValue(settings, "NemvoDeveloper", "LastProject"), session.PathOf("hello\\hello.nmp"));
+    EXPECT_FALSE(IniValue(settings, "NemvoDeveloper", "Placement").empty());
+    EXPECT_EQ(IniValue(settings, "ProjectHistory", "History0"), "hello\x07" + session.PathOf("hello\\hello.nmp"));
 }
 
 }  // namespace

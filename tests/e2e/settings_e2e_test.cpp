@@ -6,6 +6,7 @@
 // and a new project.
 
 #include "nd_e2e_support.h"
+#include "nd_settings_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -18,103 +19,9 @@ using namespace RkDriver;
 using namespace NdE2e;
 
 const std::string kSettings = "[NemvoDeveloper]\r\nTestMode=0\r\n";
-const char* const kSheetTitle = "環境設定";
 const char* const kProgramDialogTitle = "外部プログラムの設定";
 
 // ------------------------------------------------------------------ the sheet
-
-class Sheet {
-public:
-    explicit Sheet(Window window) : window_(window) {}
-
-    static Sheet WaitFor(const Session& session, int timeout = kTimeout)
-    {
-        return Sheet(session.WaitForWindow(Match(kSheetTitle), timeout));
-    }
-
-    static Sheet Open(const Session& session, const Window& main)
-    {
-        ChooseMenu(main, {"ツール(&T)", "環境設定(&S)..."});
-        return WaitFor(session);
-    }
-
-    static RkDriver::Match Match(std::string text) { return {.className = "#32770", .text = std::move(text)}; }
-
-    Window GetWindow() const { return window_; }
-
-    std::vector<std::string> TabCaptions() const { return Tabs().Captions(); }
-
-    // Clicks the page's tab and returns the page shown.
-    Window ShowPage(std::string_view caption) const
-    {
-        const TabControl tabs = Tabs();
-        const std::vector<std::string> captions = tabs.Captions();
-        const int index = static_cast<int>(std::find(captions.begin(), captions.end(), caption) - captions.begin());
-        if (index == static_cast<int>(captions.size())) {
-            throw Failure("no page " + std::string(caption));
-        }
-        window_.Activate();
-        const RECT tab = tabs.TabRect(index);
-        Click(POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
-        WaitUntil([&] { return tabs.Selected() == index; }, "the page " + std::string(caption));
-        return CurrentPage();
-    }
-
-    Window CurrentPage() const
-    {
-        Window page;
-        WaitUntil(
-            [&] {
-                for (const Window& child : window_.Children()) {
-                    if (child.ClassName() == "#32770" && child.IsVisible()) {
-                        page = child;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            "a page to show");
-        return page;
-    }
-
-    // Confirms the sheet and waits until the settings have been written: the
-    // owner's thread writes them right after the sheet goes, before it
-    // answers any message again. (Reading the file while it is replaced
-    // could disturb the write.)
-    void Ok() const
-    {
-        const Window owner(::GetWindow(window_.Handle(), GW_OWNER));
-        PressAndWait(IDOK);
-        WaitUntil([&] { return owner.IsEnabled(); }, "the sheet's owner to take input again");
-        static_cast<void>(owner.Text());
-    }
-    void Cancel() const { PressAndWait(IDCANCEL); }
-
-private:
-    TabControl Tabs() const { return TabControl(window_.Wait({.className = "SysTabControl32"})); }
-
-    void PressAndWait(int id) const
-    {
-        window_.Wait({.className = "Button", .id = id}).Press();
-        WaitUntil([&] { return !window_.Exists(); }, "the sheet to close");
-    }
-
-    Window window_;
-};
-
-std::vector<Window> Edits(const Window& page)
-{
-    return page.Descendants({.className = "Edit"});
-}
-
-std::vector<std::string> EditTexts(const Window& page)
-{
-    std::vector<std::string> texts;
-    for (const Window& edit : Edits(page)) {
-        texts.push_back(edit.Text());
-    }
-    return texts;
-}
 
 void SetEditTexts(const Window& page, const std::vector<std::string>& texts)
 {
@@ -351,7 +258,7 @@ TEST(Settings, FirstStartShowsTheSheetUntilTheSettingsAreWritten)
     // Written once, the settings open the program directly from now on.
     session.Restart("");
     main = session.WaitForWindow(MainWindowMatch(), startTimeout);
-    EXPECT_TRUE(TopLevelWindows(session.ProcessId(), Sheet::Match(kSheetTitle)).empty());
+    EXPECT_TRUE(TopLevelWindows(session.ProcessId(), Sheet::Match(Sheet::kTitle)).empty());
     const Sheet again = Sheet::Open(session, main);
     EXPECT_EQ(EditTexts(again.CurrentPage()), kX86.texts);
     again.Cancel();
@@ -609,7 +516,7 @@ TEST(Settings, TheVersionDialogShowsTheCompilersProductVersions)
     EXPECT_EQ(texts[3], "コンパイラのバージョン");
     EXPECT_EQ(texts[4], "x86 : ");
     EXPECT_EQ(texts[5], "x64 : ");
-    EXPECT_TRUE(ButtonOf(dialog, "閉").HasFocus());
+    WaitUntil([&] { return ButtonOf(dialog, "閉").HasFocus(); }, "the focus on 閉");
     PressAndWaitClosed(ButtonOf(dialog, "閉"), dialog);
 
     // A program with a version resource, and a plain file.
@@ -644,7 +551,7 @@ TEST(Settings, ANewProjectIsMadeFromTheDefaultProjectAndOpened)
 
     Window dialog = showDialog();
     EXPECT_EQ(EditTexts(dialog), (std::vector<std::string>{"project.nmp", ""}));
-    EXPECT_TRUE(ButtonOf(dialog, "キャンセル").HasFocus());
+    WaitUntil([&] { return ButtonOf(dialog, "キャンセル").HasFocus(); }, "the focus on キャンセル");
     SaveScreenshot(dialog, "new_project_dialog");
     // A folder that cannot be made: the dialog says so and stays.
     SetEditTexts(dialog, {"app", session.PathOf("hello\\version.txt\\sub")});

@@ -156,6 +156,7 @@ TEST(Tree, EditsFoldersAndFilesAndReopensExactlyAsLeft)
     WaitUntil([&] { return Tree(main).Read().Find({"p", "ソース表示", "名称未設定"}) != nullptr; },
               "the folder inside the selected folder");
     RightClick(Tree(main).ItemPoint({"p", "ソース表示", "名称未設定"}));
+    WaitUntil([&] { return !OpenPopupMenus(main).empty(); }, "the context menu");
     ChoosePopupItem(main, {"フォルダ名の編集(&R)"});
     WaitForLabelEdit(main);
     PressKeys("Delete");
@@ -176,7 +177,8 @@ TEST(Tree, EditsFoldersAndFilesAndReopensExactlyAsLeft)
     Window dialog = FileInputDialog(session);
     Window edit = dialog.Wait({.className = "Edit"});
     EXPECT_EQ(edit.Text(), session.PathOf("p"));
-    EXPECT_TRUE(dialog.Find({.className = "Button", .text = "キャンセル"}).HasFocus());
+    const Window cancel = dialog.Find({.className = "Button", .text = "キャンセル"});
+    WaitUntil([&] { return cancel.HasFocus(); }, "the focus on キャンセル");
     dialog.Find({.className = "Button", .text = "OK"}).Press();
     MessageDialog box = session.WaitForMessageBox("エラー");
     EXPECT_EQ(box.Message(), "そのパスはディレクトリです。");
@@ -242,6 +244,7 @@ TEST(Tree, EditsFoldersAndFilesAndReopensExactlyAsLeft)
     EXPECT_EQ(box.Message(), "プロジェクトにはプロジェクトフォルダ配下のファイルのみ追加できます。\r\nファイル : " +
                                  session.PathOf("outside.c"));
     box.Press(IDOK);
+    WaitUntil([&] { return !box.GetWindow().Exists(); }, "the box to close");
 
     // Moving with the buttons: down out of the folder at its end, up into
     // an open folder as its last child.
@@ -274,6 +277,7 @@ TEST(Tree, EditsFoldersAndFilesAndReopensExactlyAsLeft)
     box = session.WaitForMessageBox("ファイルオープンエラー");
     EXPECT_EQ(box.Message(), "ファイルを開けませんでした。\r\nファイル : notes.zzq");
     box.Press(IDOK);
+    WaitUntil([&] { return !box.GetWindow().Exists(); }, "the box to close");
 
     // Saved, closed and opened again: the tree is exactly as left.
     const std::string left = DescribeTree(main);
@@ -314,18 +318,20 @@ TEST(Tree, DragsInsideTheTreeAndOutToAnotherProgram)
     EXPECT_EQ(DescribeTree(main), unmoved);
     main.Activate();
     PressKeys("Ctrl+O");
-    session.WaitForWindow({.className = "#32770", .text = "開く"});
+    session.WaitForWindow({.className = "#32770", .text = "開く"}).Activate();
     PressKeys("Escape");
     WaitUntil([&] { return TopLevelWindows(session.ProcessId(), {.className = "#32770"}).empty(); }, "no dialog");
 
-    // A move that moves nothing still marks the project modified.
+    // A move that moves nothing still marks the project modified. The
+    // question comes from a key pressed after the click, so the tree is read
+    // once the click has been handled.
     SelectItem(main, {"例", "src"});
     ClickTreeButton(main, kMoveUp);
-    EXPECT_EQ(DescribeTree(main), unmoved);
     main.Activate();
     PressKeys("Ctrl+O");
     session.WaitForMessageBox("プロジェクトの上書き保存の確認").Press(IDCANCEL);
     WaitUntil([&] { return TopLevelWindows(session.ProcessId(), {.className = "#32770"}).empty(); }, "no dialog");
+    EXPECT_EQ(DescribeTree(main), unmoved);
 
     // A file dropped onto a folder goes in as its first child; the screenshot
     // shows the drag on its way.

@@ -104,11 +104,30 @@ TEST_F(RkIniFileTest, NamesComeInFileOrder)
     EXPECT_TRUE(file.GetSection("Missing").GetKeyNames().empty());
 }
 
+// A section is there when a header names it, keys or not; the lines above
+// the first header and a header without its closing bracket name none.
+TEST_F(RkIniFileTest, ASectionExistsWhenAHeaderNamesIt)
+{
+    RkIniFile file(WriteSample("k=above\r\n[Empty]\r\n  [ Spaced ]  \r\n[Open\r\nj=1\r\n[アゾ]\r\n"));
+    const std::pair<const char*, bool> cases[] = {
+        {"Empty", true}, {"EMPTY", true}, {"Spaced", true}, {"アゾ", true},
+        {"", false},     {"Open", false}, {"[Open", false}, {"Missing", false},
+    };
+    for (const auto& [name, exists] : cases) {
+        EXPECT_EQ(file.HasSection(name), exists) << name;
+    }
+    file.GetSection("New").SetString("k", "v");
+    file.GetSection("empty").DeleteSection();
+    EXPECT_TRUE(file.HasSection("new"));
+    EXPECT_FALSE(file.HasSection("Empty"));
+}
+
 TEST_F(RkIniFileTest, MissingFileReadsDefaults)
 {
     RkIniFile file(directory_ / "missing.ini");
     EXPECT_EQ(file.GetSection("A").GetString("k", "d"), "d");
     EXPECT_TRUE(file.GetSections().empty());
+    EXPECT_FALSE(file.HasSection("A"));
     file.Flush();
     EXPECT_FALSE(RkOs::Exists(directory_ / "missing.ini"));
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -76,6 +77,10 @@ void CompareFile(const std::string& path, const std::string& label)
     std::set<std::string> probeSections(sections.begin(), sections.end());
     probeSections.insert({"", "S", "s", "missing"});
     for (const std::string& section : probeSections) {
+        const bool listed = std::any_of(sections.begin(), sections.end(), [&section](const std::string& name) {
+            return ::lstrcmpiA(name.c_str(), section.c_str()) == 0;
+        });
+        EXPECT_EQ(file.HasSection(section), listed) << label << " [" << section << "]";
         RkIniFile::Section ours = file.GetSection(section);
         const std::vector<std::string> keys = WindowsList(path, section.c_str());
         EXPECT_EQ(ours.GetKeyNames(), keys) << label << " [" << section << "]";

@@ -125,6 +125,28 @@ TEST(RkPathTest, Canonicalize)
     }
 }
 
+// A trail byte that looks like a letter is no letter; one that looks like a
+// lead byte does not make the next letter a trail byte.
+TEST(RkPathTest, SameText)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"src\\Main.C", "SRC\\main.c", true},
+        {"src\\a.c", "src\\b.c", false},
+        {"a.c", "a.cpp", false},
+        {"\x83\x41", "\x83\x61", false},         // ア and ヂ differ only in a trail byte 'A' / 'a'
+        {"\x81\x81" "A", "\x81\x81" "a", true},  // ＝ followed by a letter
+        {"表示\\X", "表示\\x", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SameText(c.a, c.b), c.same) << c.a << " " << c.b;
+    }
+}
+
 TEST(RkPathTest, JoinPath)
 {
     EXPECT_EQ(JoinPath("Debug", "src\\a.obj"), "Debug\\src\\a.obj");

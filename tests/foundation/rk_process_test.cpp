@@ -170,6 +170,21 @@ TEST(RkProcessTest, RunningChildHasNoExitCodeUntilTerminated)
     EXPECT_EQ(process.GetExitCode(), 9u);
 }
 
+#ifdef _WIN32
+// 259 is also the code the system reports for a child that still runs:
+// only the process object itself tells the two apart.
+TEST(RkProcessTest, ChildEndedWithTheStillRunningCodeHasEnded)
+{
+    RkProcess process;
+    process.Create(ChildInfo("exit=259"));
+    process.Wait();
+    EXPECT_TRUE(process.HasExited());
+    EXPECT_EQ(process.GetExitCode(), 259u);
+    process.Terminate(0);
+    EXPECT_EQ(process.GetExitCode(), 259u);
+}
+#endif
+
 // The kill command asks HasExited and then terminates; the child may end in
 // between.
 TEST(RkProcessTest, TerminatingAnEndedChildChangesNothing)

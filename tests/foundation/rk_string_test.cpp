@@ -87,6 +87,31 @@ TEST(RkStringTest, ReplaceSeparatorsStepsOverDoubleByteCharacters)
     EXPECT_EQ(RkReplaceSeparators("a/b/c", '/', '\\'), "a\\b\\c");
 }
 
+// Output cut into pieces anywhere: what may be shown now, and what must
+// wait for the trail byte.
+TEST(RkStringTest, WholeCharactersLengthLeavesOutALeadByteWithoutItsTrail)
+{
+    const std::pair<std::string, size_t> cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"ab\x93", 2},
+        {"\x93", 0},
+        // 日 is 0x93 0xFA: its trail byte lies in the lead range.
+        {"日", 2},
+        {"a日", 3},
+        {"日\x96", 2},
+        {"日本語", 6},
+        {"語\xE0", 2},
+        // 表 ends in 0x5C, ソ in 0x5C too.
+        {"表ソ\\", 5},
+        // Single-byte katakana and a zero byte are characters of their own.
+        {std::string("\xB1\0\x81", 3), 2},
+    };
+    for (const auto& [text, length] : cases) {
+        EXPECT_EQ(RkWholeCharactersLength(text), length) << ::testing::PrintToString(text);
+    }
+}
+
 TEST(RkStringTest, ToCrLf)
 {
     EXPECT_EQ(ToCrLf("a\nb\r\nc\rd\n"), "a\r\nb\r\nc\rd\r\n");

@@ -66,6 +66,16 @@ TEST(RkThreadTest, RunningThreadHasNoExitCode)
     EXPECT_EQ(thread.GetExitCode(), 3u);
 }
 
+// 259 is also the code the system reports for a thread that still runs.
+TEST(RkThreadTest, ThreadEndedWithTheStillRunningCodeHasEnded)
+{
+    RkFunctionThread thread([] { return 259u; });
+    thread.Start();
+    thread.Wait();
+    EXPECT_TRUE(thread.HasExited());
+    EXPECT_EQ(thread.GetExitCode(), 259u);
+}
+
 TEST(RkThreadTest, ThreadNotStartedRefusesUse)
 {
     RkFunctionThread thread([] {});

@@ -126,7 +126,6 @@ RkImageList SolidImage(COLORREF colour)
 // coordinates (from the window's upper-left corner, frame included).
 COLORREF ShownAt(const RkWindow& window, int x, int y)
 {
-    RkGui::PumpFor(50);
     const RECT rect = window.GetRect();
     HDC screen = ::GetDC(nullptr);
     const COLORREF colour = ::GetPixel(screen, rect.left + x, rect.top + y);
@@ -138,6 +137,14 @@ COLORREF ShownAt(const RkWindow& window, int x, int y)
 bool IsRed(COLORREF colour)
 {
     return GetRValue(colour) > 200 && GetGValue(colour) < 100 && GetBValue(colour) < 100;
+}
+
+// Waits until the point shows the drag image's red (with red false: until
+// it shows another colour); what is drawn reaches the screen once the
+// message loop has had its turn. False when it never does.
+bool WaitForRed(const RkWindow& window, int x, int y, bool red = true)
+{
+    return RkGui::PumpUntil([&] { return IsRed(ShownAt(window, x, y)) == red; }, 2000);
 }
 
 struct DragHost : RkForm {
@@ -154,7 +161,7 @@ TEST(RkDragImageTest, ShownMovedHiddenAndLeftOverAWindow)
 {
     const COLORREF red = RGB(255, 0, 0);
     DragHost host;
-    ASSERT_FALSE(IsRed(ShownAt(host, 58, 58)));
+    ASSERT_TRUE(WaitForRed(host, 58, 58, false));
     RkDragImage drag;
     drag.Begin(SolidImage(red), 0, 0, 0);
     EXPECT_TRUE(drag.IsDragging());
@@ -162,24 +169,24 @@ TEST(RkDragImageTest, ShownMovedHiddenAndLeftOverAWindow)
 
     drag.Enter(&host, 50, 50);
     EXPECT_TRUE(drag.IsShown());
-    EXPECT_TRUE(IsRed(ShownAt(host, 58, 58)));
+    EXPECT_TRUE(WaitForRed(host, 58, 58));
 
-    COLORREF whileHidden = red;
+    bool goneWhileHidden = false;
     drag.WhileHidden(50, 50, [&] {
-        whileHidden = ShownAt(host, 58, 58);
+        goneWhileHidden = WaitForRed(host, 58, 58, false);
         EXPECT_FALSE(drag.IsShown());
     });
-    EXPECT_FALSE(IsRed(whileHidden));
+    EXPECT_TRUE(goneWhileHidden);
     EXPECT_TRUE(drag.IsShown());
-    EXPECT_TRUE(IsRed(ShownAt(host, 58, 58)));
+    EXPECT_TRUE(WaitForRed(host, 58, 58));
 
     drag.Move(120, 50);
-    EXPECT_FALSE(IsRed(ShownAt(host, 58, 58)));
-    EXPECT_TRUE(IsRed(ShownAt(host, 128, 58)));
+    EXPECT_TRUE(WaitForRed(host, 58, 58, false));
+    EXPECT_TRUE(WaitForRed(host, 128, 58));
 
     drag.Leave();
     EXPECT_FALSE(drag.IsShown());
-    EXPECT_FALSE(IsRed(ShownAt(host, 128, 58)));
+    EXPECT_TRUE(WaitForRed(host, 128, 58, false));
     drag.End();
     EXPECT_FALSE(drag.IsDragging());
 }

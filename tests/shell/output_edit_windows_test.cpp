@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -106,7 +107,13 @@ TEST(OutputEditTest, TextFromWorkerThreadsArrivesWhole)
             ++done;
         });
     }
-    EXPECT_TRUE(RkGui::RunMessageLoopUntil([&] { return done == 2; }, 120000));
+    // The text a worker gives last may still wait in a posted message when
+    // the worker is done.
+    const auto lineCount = [&form] {
+        const std::string text = form.Box().GetText();
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    EXPECT_TRUE(RkGui::RunMessageLoopUntil([&] { return done == 2 && lineCount() == 2 * kLines; }, 120000));
     for (std::thread& worker : workers) {
         worker.join();
     }

@@ -1,12 +1,11 @@
 // The parts of running programs that stand on their own: the standard-input
-// dialog writing to a real pipe, and the external-program menus hung in a
+// dialog sending what is typed, and the external-program menus hung in a
 // menu, with their placeholder, their states and the programs they hand
 // over.
 
 #include "external_program_menus.h"
 #include "fake_script_host.h"
 #include "rk_form.h"
-#include "rk_process.h"
 #include "rk_wide_text.h"
 #include "squirrel_vm.h"
 #include "standard_input_dialog.h"
@@ -31,44 +30,27 @@ void TypeInto(HWND edit, std::wstring_view text)
     }
 }
 
-std::string ReadAvailable(RkHandle& read)
-{
-    std::string text;
-    DWORD available = 0;
-    while (::PeekNamedPipe(read.Get(), nullptr, 0, nullptr, &available, nullptr) && available > 0) {
-        std::string chunk(available, '\0');
-        size_t got = 0;
-        EXPECT_TRUE(RkHandleView(read).Read(chunk.data(), chunk.size(), got));
-        text += chunk.substr(0, got);
-    }
-    return text;
-}
-
-TEST(StandardInputDialogTest, EachLineGoesToThePipeAndIntoTheList)
+TEST(StandardInputDialogTest, EachLineIsSentAndGoesIntoTheList)
 {
     Host host;
-    RkPipe pipe(false, 0);
     StandardInputDialog dialog("hello.exeへの標準入力");
     dialog.ShowDialog(&host);
     ASSERT_NE(dialog.GetHandle(), nullptr);
     EXPECT_FALSE(dialog.IsVisible());
     EXPECT_EQ(dialog.GetText(), "hello.exeへの標準入力");
-    dialog.SetInputHandle(pipe.GetWriteHandle());
     const HWND line = ::GetDlgItem(dialog.GetHandle(), 10002);
     const HWND sent = ::GetDlgItem(dialog.GetHandle(), 10001);
 
+    // Before the program runs there is nowhere to send to.
+    TypeInto(line, L"early\r");
+    std::vector<std::string> received;
+    dialog.SetInputSender([&received](std::string bytes) { received.push_back(std::move(bytes)); });
     TypeInto(line, L"abc\r");
-    EXPECT_EQ(ReadAvailable(pipe.GetReadHandle()), "abc\n");
     TypeInto(line, RkToWide("日本語 ソ表") + L"\r");
     TypeInto(line, L"\r");
-    EXPECT_EQ(ReadAvailable(pipe.GetReadHandle()), "日本語 ソ表\n\n");
-    EXPECT_EQ(RkWindow::FromHandle(sent)->GetText(), "abc\r\n日本語 ソ表\r\n\r\n");
+    EXPECT_EQ(received, (std::vector<std::string>{"abc\n", "日本語 ソ表\n", "\n"}));
+    EXPECT_EQ(RkWindow::FromHandle(sent)->GetText(), "early\r\nabc\r\n日本語 ソ表\r\n\r\n");
     EXPECT_EQ(RkWindow::FromHandle(line)->GetText(), "");
-
-    // A program that has ended takes nothing; the dialog goes on.
-    pipe.GetReadHandle().Close();
-    TypeInto(line, L"late\r");
-    EXPECT_EQ(RkWindow::FromHandle(sent)->GetText(), "abc\r\n日本語 ソ表\r\n\r\nlate\r\n");
 }
 
 TEST(StandardInputDialogTest, AWindowNeverShownGoesWithTheObject)

@@ -6,6 +6,7 @@
 #include "rk_os.h"
 #include "rk_path.h"
 #include "rk_process.h"
+#include "rk_program_run.h"
 #include "rk_string.h"
 #include "rk_test_support.h"
 
@@ -401,6 +402,18 @@ TEST_F(MakeDoubleTest, WaitDelaysTheRestOfTheOutput)
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(build.output, "before\r\nafter\r\n");
     EXPECT_GE(elapsed, std::chrono::milliseconds(400));
+}
+
+TEST_F(MakeDoubleTest, UntilHoldsTheRestOfTheOutputUntilTheFileExists)
+{
+    SetScript("line before\r\nuntil 表示 go.txt\r\nline after\r\n");
+    RkTest::ProgramRun build(nmake_, {.arguments = "/f \"" + makefile_ + "\" build", .folder = project_});
+    ASSERT_TRUE(build.WaitForOutput("before\r\n"));
+    EXPECT_FALSE(build.HasExited());
+    EXPECT_EQ(build.Output(), "before\r\n");
+    RkTest::WriteBytes(ProjectFile("表示 go.txt"), "");
+    EXPECT_EQ(build.WaitForExit(), 0u);
+    EXPECT_EQ(build.Output(), "before\r\nafter\r\n");
 }
 
 TEST_F(MakeDoubleTest, AScriptItCannotReadEndsTheRunWithExitCodeThree)

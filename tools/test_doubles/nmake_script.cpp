@@ -1,6 +1,9 @@
 #include "nmake_script.h"
 
 #include "rk_double_support.h"
+#include "rk_os.h"
+#include "rk_path.h"
+#include "rk_process.h"
 #include "rk_string.h"
 
 #include <windows.h>
@@ -13,6 +16,7 @@ namespace RkFakeMake {
 namespace {
 
 constexpr size_t kLineBytes = 64;
+constexpr int kUntilPoll = 10;
 constexpr size_t kWriteBytes = 64 * 1024;
 constexpr long kLinesPerMebibyte = 1024 * 1024 / kLineBytes;
 
@@ -62,6 +66,26 @@ void WriteMebibytes(long count)
             block.clear();
         }
     }
+}
+
+// A program that outlives the make tool unless someone ends it: in a
+// process group of its own, so that a Ctrl+Break for the make tool's group
+// does not reach it, and with the make tool's output handles, so that the
+// output stays open while it runs.
+void StartBeside(const std::string& text)
+{
+    const size_t blank = text.find(' ');
+    RkProcess::CreateInfo info(GetDirectoryPart(RkDouble::OwnPath()) + "\\" + text.substr(0, blank));
+    info.arguments = blank == std::string::npos ? "" : text.substr(blank + 1);
+    info.searchPath = false;
+    info.newProcessGroup = true;
+    info.inheritHandles = true;
+    info.useStdHandles = true;
+    info.stdInput = RkHandleView(::GetStdHandle(STD_INPUT_HANDLE));
+    info.stdOutput = RkHandleView(::GetStdHandle(STD_OUTPUT_HANDLE));
+    info.stdError = RkHandleView(::GetStdHandle(STD_ERROR_HANDLE));
+    RkProcess process;
+    process.Create(info);
 }
 
 long ToNumber(const std::string& text, const std::string& where)
@@ -119,6 +143,12 @@ int RunScript(std::string_view script, std::string_view target, const std::strin
             RkDouble::WriteError(text + "\r\n");
         } else if (command == "megabytes") {
             WriteMebibytes(ToNumber(text, where));
+        } else if (command == "until") {
+            while (!RkOs::Exists(text)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kUntilPoll));
+            }
+        } else if (command == "start") {
+            StartBeside(text);
         } else if (command == "wait") {
             std::this_thread::sleep_for(std::chrono::milliseconds(ToNumber(text, where)));
         } else if (command == "exit") {

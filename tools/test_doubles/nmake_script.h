@@ -18,6 +18,11 @@
 //                  64 KiB: line k (from 1) is "output line ", k in eight
 //                  digits, a blank, 41 '-' and CR LF
 //   wait MS        sleeps MS milliseconds
+//   until FILE     waits until FILE (relative to the working folder) exists
+//   start PROGRAM ARGUMENTS
+//                  starts PROGRAM (a file beside the make tool) with the
+//                  arguments and the make tool's standard handles, in a
+//                  process group of its own, and goes on at once
 //   exit N         ends the script with exit code N (0 when no exit runs)
 
 #include <stdexcept>
