@@ -1,5 +1,6 @@
 #include "element_icon.h"
 
+#include "icon_ids.h"
 #include "rk_wide_text.h"
 
 #include <windows.h>
@@ -31,18 +32,19 @@ bool Is(const Project::Element& element)
 
 }  // namespace
 
-int GetOwnIconNumber(const Project::Element& element)
+int GetOwnIcon(const Project::Element& element)
 {
-    constexpr std::pair<bool (*)(const Project::Element&), int> kNumbers[] = {
-        {&Is<Project::ProjectElement>, 22}, {&Is<Project::Directory>, 23},          {&Is<Project::CSourceFile>, 24},
-        {&Is<Project::CppSourceFile>, 25},  {&Is<Project::ResourceScriptFile>, 26}, {&Is<Project::HeaderFile>, 27},
+    constexpr std::pair<bool (*)(const Project::Element&), int> kIcons[] = {
+        {&Is<Project::ProjectElement>, ND_ICON_PROJECT},   {&Is<Project::Directory>, ND_ICON_FOLDER},
+        {&Is<Project::CSourceFile>, ND_ICON_C_SOURCE},     {&Is<Project::CppSourceFile>, ND_ICON_CPP_SOURCE},
+        {&Is<Project::ResourceScriptFile>, ND_ICON_RESOURCE_SCRIPT}, {&Is<Project::HeaderFile>, ND_ICON_HEADER},
     };
-    for (const auto& [is, number] : kNumbers) {
+    for (const auto& [is, icon] : kIcons) {
         if (is(element)) {
-            return number;
+            return icon;
         }
     }
-    return 28;  // any other file
+    return ND_ICON_OTHER_FILE;
 }
 
 std::optional<int> GetSystemImageIndex(const Project::Element& element, bool useOriginalIcon)
@@ -52,11 +54,6 @@ std::optional<int> GetSystemImageIndex(const Project::Element& element, bool use
         return std::nullopt;
     }
     return SystemSmallIconIndex(element.GetProject()->GetDirectoryPath() + "\\" + element.GetText());
-}
-
-int GetElementImageIndex(const Project::Element& element, bool useOriginalIcon, int ownImageBase)
-{
-    return GetSystemImageIndex(element, useOriginalIcon).value_or(ownImageBase + GetOwnIconNumber(element));
 }
 
 }  // namespace NemvoDeveloper

@@ -1,6 +1,7 @@
 #include "main_frame.h"
 
 #include "command_ids.h"
+#include "command_table.h"
 #include "element_arrangement.h"
 #include "exception.h"
 #include "failure_report.h"
@@ -35,15 +36,8 @@ constexpr const char* kStartErrorCaption = "実行ファイルの起動エラー
 constexpr int kToolBarHeight = 28;
 constexpr int kSplitterBarWidth = 4;
 constexpr int kSplitterMinimum = 24;
-constexpr int kHistoryIcon = 1025;
 // The name buffer of the open dialogs: room for many chosen files.
 constexpr int kFileNameBufferSize = 33280;
-
-// The commands that need an open project (the tree's own are among them).
-constexpr int kProjectCommands[] = {kSaveProject, kProjectSettings, kAddNewFile, kAddExistingFiles, kAddFolder,
-                                    kRemove,      kMoveDown,        kMoveUp,     kRenameFolder,     kCompile,
-                                    kMake,        kRebuild,         kClean,      kRun,              kOpenFolderWindow,
-                                    kOpenConsole, kExternalPrograms};
 
 RkWindow::WMResult Handled()
 {
@@ -166,8 +160,10 @@ void MainFrame::SetCommandEnabled(int command, bool enabled)
     } else {
         disabledCommands_.insert(command);
     }
-    if (const std::optional<RkMenuItem> item = menu_.FindCommand(command)) {
-        item->SetEnabled(enabled);
+    for (const std::optional<RkMenuItem>& item : {menu_.FindCommand(command), treeContextMenu_.FindCommand(command)}) {
+        if (item) {
+            item->SetEnabled(enabled);
+        }
     }
     for (RkToolBar* bar : std::initializer_list<RkToolBar*>{&toolBar_, &treeToolBar_}) {
         const RkToolBarButton button = bar->GetButton(command);
@@ -182,8 +178,10 @@ void MainFrame::SetProjectCommandsEnabled(bool enabled)
     }
     // A build and an external program with output that run on keep the
     // states they gave their commands.
-    for (const int command : kProjectCommands) {
-        SetCommandEnabled(command, enabled && !buildCommands_.IsHeldByBuild(command));
+    for (const CommandRow& row : CommandTable()) {
+        if (row.needsProject) {
+            SetCommandEnabled(row.id, enabled && !buildCommands_.IsHeldByBuild(row.id));
+        }
     }
     SetCommandEnabled(kKillExternalProgram, run_.IsExternalProgramRunning());
     treeCommands_->SetProjectOpen(enabled);
@@ -233,7 +231,7 @@ void MainFrame::RegisterFileCommands()
             RebuildHistoryMenu();
         }
     });
-    AddMenuHandler(menu_.GetHistoryMenu().GetHandle(), [this](RkMenuItem item) {
+    AddMenuHandler(menu_.GetMenu(MenuId::kHistory).GetHandle(), [this](RkMenuItem item) {
         GuardCommand([&] {
             const auto position = static_cast<size_t>(item.GetPosition());
             if (position < history_.size() && AskSaveIfModified()) {
@@ -252,7 +250,7 @@ void MainFrame::RegisterProjectCommands()
         modified_ = true;
     });
     OnCommand(kRemove, [this] { RemoveSelection(); });
-    AddMenuHandler(menu_.GetStructureMenu().GetHandle(), [this](RkMenuItem item) {
+    AddMenuHandler(menu_.GetMenu(MenuId::kStructures).GetHandle(), [this](RkMenuItem item) {
         GuardCommand([&] { ChooseStructure(item.GetPosition()); });
         return Handled();
     });
@@ -278,24 +276,17 @@ void MainFrame::RegisterToolCommands()
 
 void MainFrame::RegisterNotifications()
 {
-    // Tooltips of both tool bars ask for their texts by command id.
-    std::vector<int> commands = TreeToolBar::Commands();
-    for (const int command : kProjectCommands) {
-        commands.push_back(command);
-    }
-    commands.insert(commands.end(), {kNewProject, kOpenProject, kKillExternalProgram});
-    for (const int command : commands) {
-        AddNotifyHandler(static_cast<UINT_PTR>(command), [command](NMHDR* header) {
+    // The tool bars' tooltips ask for their texts by command id.
+    for (const CommandRow& row : CommandTable()) {
+        if (*row.tooltip == '\0') {
+            continue;
+        }
+        AddNotifyHandler(static_cast<UINT_PTR>(row.id), [tooltip = RkToWide(row.tooltip)](NMHDR* header) {
             if (header->code != TTN_GETDISPINFOW) {
                 return WMResult{WMResult::CallDefault, 0};
             }
-            std::optional<std::string> text = MainToolBar::TooltipOf(command);
-            if (!text) {
-                text = TreeToolBar::TooltipOf(command);
-            }
             auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
-            const std::wstring wide = RkToWide(text.value_or(""));
-            lstrcpynW(info->szText, wide.c_str(), static_cast<int>(std::size(info->szText)));
+            lstrcpynW(info->szText, tooltip.c_str(), static_cast<int>(std::size(info->szText)));
             info->lpszText = info->szText;
             return Handled();
         });
@@ -313,7 +304,7 @@ void MainFrame::RegisterExternalProgramDropDown()
         if (IsCommandEnabled(kExternalPrograms)) {
             const RECT button = toolBar_.GetButton(kExternalPrograms).GetRect();
             const POINT below = toolBar_.ClientToScreen(button.left, button.bottom);
-            RkMenu::Wrap(menu_.GetExternalProgramItem().GetSubMenu(), false).TrackPopup(*this, below.x, below.y);
+            RkMenu::Wrap(menu_.GetSubMenuItem(MenuId::kExternal).GetSubMenu(), false).TrackPopup(*this, below.x, below.y);
         }
         return WMResult{WMResult::Handled, TBDDRET_DEFAULT};
     });
@@ -325,7 +316,7 @@ void MainFrame::ChooseStructure(int position)
         return;
     }
     core_.SetCurrentStructureIndex(static_cast<size_t>(position));
-    menu_.GetStructureMenu().CheckRadio(position, 0, -1);
+    menu_.GetMenu(MenuId::kStructures).CheckRadio(position, 0, -1);
     toolBar_.GetStructureSelector().Select(position);
 }
 
@@ -509,20 +500,20 @@ void MainFrame::LoadHistory()
 
 void MainFrame::RebuildHistoryMenu()
 {
-    const RkMenu& menu = menu_.GetHistoryMenu();
+    const RkMenu& menu = menu_.GetMenu(MenuId::kHistory);
     menu.DeleteAll();
     if (history_.empty()) {
         menu.AppendItem("(なし)", 0).SetEnabled(false);
         return;
     }
     for (const auto& [name, path] : history_) {
-        menu.AppendItem(name + " : " + path, 0).SetBitmap(images_.GetBitmap(kHistoryIcon).GetHandle());
+        menu.AppendItem(name + " : " + path, 0).SetBitmap(images_.GetBitmap(ND_ICON_PROJECT).GetHandle());
     }
 }
 
 void MainFrame::RebuildStructureMenu()
 {
-    const RkMenu& menu = menu_.GetStructureMenu();
+    const RkMenu& menu = menu_.GetMenu(MenuId::kStructures);
     RkDropDownList& selector = toolBar_.GetStructureSelector();
     menu.DeleteAll();
     selector.Clear();
@@ -547,8 +538,8 @@ void MainFrame::UpdateTitleAndIcons()
 {
     const Project& project = core_.GetProject();
     SetText(project.GetName().empty() ? std::string(kTitle) : project.GetName() + " - " + kTitle);
-    SetBigIcon(images_.GetIcon(1000).GetHandle());
-    SetSmallIcon(images_.GetSmallIcon(1001).GetHandle());
+    SetBigIcon(images_.GetIcon(ND_ICON_PROGRAM).GetHandle());
+    SetSmallIcon(images_.GetSmallIcon(ND_ICON_PROGRAM_SMALL).GetHandle());
     projectIcons_ = {};
     if (!project.GetUseIcon()) {
         return;
@@ -568,13 +559,12 @@ void MainFrame::UpdateTitleAndIcons()
 
 void MainFrame::RebuildAccelerators()
 {
-    constexpr uint8_t kCtrl = RkShortcutKey::kVirtualKey | RkShortcutKey::kCtrl;
-    std::map<RkShortcutKey, int> table = {
-        {RkShortcutKey(kCtrl, 'N'), kNewProject},  {RkShortcutKey(kCtrl, 'O'), kOpenProject},
-        {RkShortcutKey(kCtrl, 'S'), kSaveProject}, {RkShortcutKey(VK_F5), kCompile},
-        {RkShortcutKey(VK_F6), kMake},             {RkShortcutKey(VK_F7), kRebuild},
-        {RkShortcutKey(VK_F8), kClean},            {RkShortcutKey(VK_F9), kRun},
-    };
+    std::map<RkShortcutKey, int> table;
+    for (const CommandRow& row : CommandTable()) {
+        if (row.key.GetKey() != 0) {
+            table.emplace(row.key, row.id);
+        }
+    }
     // A user key never takes a key of the table above (whose meaning the
     // menus show), and of two equal user keys the first counts.
     const Settings& settings = core_.GetSettings();

@@ -1,127 +1,103 @@
 #include "main_menu.h"
 
-#include "command_ids.h"
+#include "exception.h"
+#include "icon_ids.h"
 
-#include <string>
+#include <algorithm>
 
 namespace NemvoDeveloper {
 
-using namespace CommandId;
-
-// One line of a menu: a command, a separator (no caption) or a submenu.
-struct MainMenu::Entry {
-    const char* caption = nullptr;
-    int command = 0;
-    int icon = 0;
-    bool needsProject = false;
-    const RkMenu* subMenu = nullptr;
-};
-
 namespace {
 
-// "\b" right-aligns the shortcut text after it.
-constexpr int kNoIcon = 0;
-constexpr bool kProject = true;
-constexpr int kToolsExternalPosition = 4;
-constexpr int kToolsKillPosition = 5;
+// The menu bar's own entries: its popups and the submenus inside them.
+struct SubMenu {
+    MenuId id;
+    MenuId parent;  // kNone: a popup of the bar
+    int slot;
+    const char* caption;
+    int icon = 0;
+    bool needsProject = false;
+    // Its items are told by position: the main frame fills it at run time.
+    bool byPosition = false;
+};
+
+constexpr SubMenu kSubMenus[] = {
+    {MenuId::kFile, MenuId::kNone, 0, "ファイル(&F)"},
+    {MenuId::kHistory, MenuId::kFile, 4, "履歴(&H)", ND_ICON_HISTORY, false, true},
+    {MenuId::kProject, MenuId::kNone, 1, "プロジェクト(&P)"},
+    {MenuId::kBuild, MenuId::kNone, 2, "ビルド(&B)"},
+    {MenuId::kStructures, MenuId::kBuild, 0, "現在のプロジェクト構成(&P)", 0, false, true},
+    {MenuId::kRun, MenuId::kNone, 3, "実行(&E)"},
+    {MenuId::kTools, MenuId::kNone, 4, "ツール(&T)"},
+    {MenuId::kFolder, MenuId::kTools, 3, "プロジェクトフォルダを開く(&O)"},
+    {MenuId::kExternal, MenuId::kTools, 4, "外部プログラム(&E)", ND_ICON_EXTERNAL_PROGRAM, true},
+    {MenuId::kHelp, MenuId::kNone, 5, "ヘルプ(&H)"},
+    {MenuId::kTest, MenuId::kNone, 6, "開発中"},
+};
+
+const SubMenu& Find(MenuId id)
+{
+    const auto found = std::find_if(std::begin(kSubMenus), std::end(kSubMenus),
+                                    [id](const SubMenu& menu) { return menu.id == id; });
+    if (found == std::end(kSubMenus)) {
+        throw InternalException("main_menu", __LINE__);
+    }
+    return *found;
+}
 
 }  // namespace
 
 MainMenu::MainMenu(const SharedImages& images, bool testMode)
-    : images_(images),
-      bar_(RkMenu::CreateMenuBar()),
-      history_(RkMenu::CreateCommandPopup()),
-      structures_(RkMenu::CreateCommandPopup()),
-      folder_(RkMenu::CreatePopup()),
-      external_(RkMenu::CreatePopup()),
-      tools_(RkMenu::CreatePopup())
+    : images_(images), bar_(RkMenu::CreateMenuBar())
 {
-    const Entry separator;
-    const auto popup = [this](const char* caption, const std::vector<Entry>& entries) {
-        const RkMenu menu = RkMenu::CreatePopup();
-        Fill(menu, entries);
-        bar_.AppendSubMenu(caption, menu);
-    };
-    popup("ファイル(&F)", {
-        {"新規プロジェクト(&N)...\bCtrl+N", kNewProject, 1003},
-        {"プロジェクトを開く(&O)...\bCtrl+O", kOpenProject, 1004},
-        {"プロジェクトを上書き保存する(&S)\bCtrl+S", kSaveProject, 1005, kProject},
-        separator,
-        {"履歴(&H)", 0, 1006, false, &history_},
-        {"履歴を消去(&D)", kClearHistory},
-        separator,
-        {"終了(&X)", kExit},
-    });
-    popup("プロジェクト(&P)", {
-        {"プロジェクトに新規ファイルを追加(&N)...", kAddNewFile, 1017, kProject},
-        {"プロジェクトに既存ファイルを追加(&E)...", kAddExistingFiles, 1018, kProject},
-        {"プロジェクトから削除(&D)", kRemove, 1021, kProject},
-        {"管理ディレクトリの追加(&F)", kAddFolder, 1019, kProject},
-        separator,
-        {"プロジェクト設定(&P)...", kProjectSettings, 1007, kProject},
-    });
-    popup("ビルド(&B)", {
-        {"現在のプロジェクト構成(&P)", 0, kNoIcon, false, &structures_},
-        separator,
-        {"コンパイル(&C)\bF5", kCompile, 1009, kProject},
-        {"メイク(&M)\bF6", kMake, 1011, kProject},
-        {"再構築(&R)\bF7", kRebuild, 1012, kProject},
-        {"クリーン(&C)\bF8", kClean, 1013, kProject},
-    });
-    popup("実行(&E)", {{"実行(&E)\bF9", kRun, 1014, kProject}});
-    Fill(folder_, {
-        {"ウィンドウ(&W)", kOpenFolderWindow, kNoIcon, kProject},
-        {"コンソール(&C)", kOpenConsole, kNoIcon, kProject},
-    });
-    Fill(tools_, {
-        {"環境設定(&S)...", kEnvironmentSettings},
-        {"デフォルトプロジェクトの編集(&D)...", kEditDefaultProject, 1008},
-        separator,
-        {"プロジェクトフォルダを開く(&O)", 0, kNoIcon, false, &folder_},
-        {"外部プログラム(&E)", 0, 1015, kProject, &external_},
-        {"外部プログラムを終了させる(&X)", kKillExternalProgram, 1016},
-    });
-    bar_.AppendSubMenu("ツール(&T)", tools_);
-    popup("ヘルプ(&H)", {{"バージョン情報(&A)...", kVersion}});
-    if (testMode) {
-        std::vector<Entry> tests;
-        const char* captions[] = {"Test1", "Test2", "Test3", "Test4", "Test5"};
-        for (int command = kFirstTest; command <= kLastTest; ++command) {
-            tests.push_back({captions[command - kFirstTest], command});
+    for (const SubMenu& menu : kSubMenus) {
+        if (menu.parent == MenuId::kNone && (menu.id != MenuId::kTest || testMode)) {
+            bar_.AppendSubMenu(menu.caption, Build(menu.id));
         }
-        popup("開発中", tests);
     }
 }
 
-void MainMenu::Fill(const RkMenu& menu, const std::vector<Entry>& entries)
+int MainMenu::SlotOf(MenuId id)
 {
-    for (const Entry& entry : entries) {
-        if (entry.caption == nullptr) {
-            menu.AppendSeparator();
+    return Find(id).slot;
+}
+
+// Slot by slot: a command, one of the menu's submenus, or a separator.
+RkMenu MainMenu::Build(MenuId id)
+{
+    const SubMenu& menu = Find(id);
+    const RkMenu built = menu.byPosition ? RkMenu::CreateCommandPopup() : RkMenu::CreatePopup();
+    menus_.emplace(menu.id, built);
+    std::vector<const SubMenu*> children;
+    for (const SubMenu& child : kSubMenus) {
+        if (child.parent == menu.id) {
+            children.resize(std::max(children.size(), static_cast<size_t>(child.slot) + 1), nullptr);
+            children[static_cast<size_t>(child.slot)] = &child;
+        }
+    }
+    const std::vector<const CommandRow*> rows = SlotsOf(menu.id, children.size());
+    for (size_t slot = 0; slot < rows.size(); ++slot) {
+        const SubMenu* child = slot < children.size() ? children[slot] : nullptr;
+        if (rows[slot] == nullptr && child == nullptr) {
+            built.AppendSeparator();
             continue;
         }
-        const RkMenuItem item = entry.subMenu != nullptr ? menu.AppendSubMenu(entry.caption, *entry.subMenu)
-                                                          : menu.AppendItem(entry.caption, entry.command);
-        if (entry.icon != kNoIcon) {
-            item.SetBitmap(images_.GetBitmap(entry.icon).GetHandle());
+        const RkMenuItem item = child != nullptr ? built.AppendSubMenu(child->caption, Build(child->id))
+                                                 : built.AppendItem(MenuCaption(*rows[slot]), rows[slot]->id);
+        const int icon = child != nullptr ? child->icon : rows[slot]->icon;
+        if (icon != 0) {
+            item.SetBitmap(images_.GetBitmap(icon).GetHandle());
         }
-        if (entry.command != 0) {
-            commandItems_.emplace(entry.command, item);
-        }
-        if (entry.needsProject) {
-            projectItems_.push_back(item);
+        if (child != nullptr) {
+            subMenuItems_.emplace(child->id, item);
+            if (child->needsProject) {
+                projectItems_.push_back(item);
+            }
+        } else {
+            commandItems_.emplace(rows[slot]->id, item);
         }
     }
-}
-
-RkMenuItem MainMenu::GetExternalProgramItem() const
-{
-    return tools_.GetItem(kToolsExternalPosition);
-}
-
-RkMenuItem MainMenu::GetKillExternalProgramItem() const
-{
-    return tools_.GetItem(kToolsKillPosition);
+    return built;
 }
 
 std::optional<RkMenuItem> MainMenu::FindCommand(int command) const

@@ -1,11 +1,13 @@
 #pragma once
-// The main window's menu bar, built from one table, with the submenus that
-// the main frame fills at run time: the history, the structures, and the
-// external programs.
+// The main window's menu bar: the command table's items in the popups and
+// submenus below, which the main frame fills at run time where they hold no
+// commands (the history, the structures, the external programs).
 
+#include "command_table.h"
 #include "rk_menu.h"
 #include "shared_images.h"
 
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -18,30 +20,27 @@ public:
     MainMenu(const SharedImages& images, bool testMode);
 
     const RkMenu& GetBar() const { return bar_; }
-    const RkMenu& GetHistoryMenu() const { return history_; }
-    const RkMenu& GetStructureMenu() const { return structures_; }
-    const RkMenu& GetToolsMenu() const { return tools_; }
-    // The Tools item "外部プログラム(&E)", whose submenu is replaced whenever
-    // the external-program menus are rebuilt.
-    RkMenuItem GetExternalProgramItem() const;
-    RkMenuItem GetKillExternalProgramItem() const;
+    // A popup of the bar or a submenu inside one.
+    const RkMenu& GetMenu(MenuId id) const { return menus_.at(id); }
+    // The item that holds a submenu in its parent; its submenu may have been
+    // replaced since.
+    RkMenuItem GetSubMenuItem(MenuId id) const { return subMenuItems_.at(id); }
+    // The slot of a submenu in its parent.
+    static int SlotOf(MenuId id);
 
     // The item that carries a command, when the menu bar has one.
     std::optional<RkMenuItem> FindCommand(int command) const;
-    // The items that need an open project.
+    // The submenu items that need an open project (the commands' own items
+    // follow their commands).
     const std::vector<RkMenuItem>& GetProjectItems() const { return projectItems_; }
 
 private:
-    struct Entry;
-    void Fill(const RkMenu& menu, const std::vector<Entry>& entries);
+    RkMenu Build(MenuId id);
 
     const SharedImages& images_;
     RkMenu bar_;
-    RkMenu history_;
-    RkMenu structures_;
-    RkMenu folder_;
-    RkMenu external_;
-    RkMenu tools_;
+    std::map<MenuId, RkMenu> menus_;
+    std::map<MenuId, RkMenuItem> subMenuItems_;
     std::unordered_map<int, RkMenuItem> commandItems_;
     std::vector<RkMenuItem> projectItems_;
 };

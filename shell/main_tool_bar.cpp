@@ -1,8 +1,7 @@
 #include "main_tool_bar.h"
 
 #include "command_ids.h"
-
-#include <array>
+#include "command_table.h"
 
 namespace NemvoDeveloper {
 
@@ -10,34 +9,8 @@ using namespace CommandId;
 
 namespace {
 
-struct Button {
-    int command;
-    int icon;
-    const char* tooltip;
-};
-
-constexpr Button kSeparator{0, 0, nullptr};
 // The structure selector sits in the gap after the project settings button.
-constexpr int kSelectorCommand = -1;
-constexpr std::array kButtons = {
-    Button{kNewProject, 1003, "新規プロジェクト"},
-    Button{kOpenProject, 1004, "プロジェクトを開く"},
-    Button{kSaveProject, 1005, "プロジェクトを保存する"},
-    kSeparator,
-    Button{kProjectSettings, 1007, "プロジェクト設定"},
-    Button{kSelectorCommand, 0, nullptr},
-    kSeparator,
-    Button{kCompile, 1009, "コンパイル"},
-    Button{kMake, 1011, "メイク"},
-    Button{kRebuild, 1012, "再構築"},
-    Button{kClean, 1013, "クリーン"},
-    kSeparator,
-    Button{kRun, 1014, "実行"},
-    kSeparator,
-    Button{kExternalPrograms, 1015, "外部プログラム"},
-    Button{kKillExternalProgram, 1016, "外部プログラムを終了させる"},
-};
-
+constexpr size_t kSelectorSlot = 5;
 constexpr int kSeparatorWidth = 8;
 constexpr int kSelectorGap = 128;
 constexpr int kSelectorX = 110;
@@ -47,16 +20,6 @@ constexpr int kSelectorListHeight = 120;
 
 }  // namespace
 
-std::optional<std::string> MainToolBar::TooltipOf(int command)
-{
-    for (const Button& button : kButtons) {
-        if (button.command == command && button.tooltip != nullptr) {
-            return button.tooltip;
-        }
-    }
-    return std::nullopt;
-}
-
 bool MainToolBar::CreatedInternal()
 {
     if (!RkFlatToolBar::CreatedInternal()) {
@@ -64,14 +27,13 @@ bool MainToolBar::CreatedInternal()
     }
     SetExtendedStyle(TBSTYLE_EX_DRAWDDARROWS);
     SetImageList(images_.GetImageList().GetHandle());
-    for (const Button& button : kButtons) {
-        if (button.command == kSelectorCommand) {
-            AddSeparator(kSelectorGap);
-        } else if (button.tooltip == nullptr) {
-            AddSeparator(kSeparatorWidth);
+    const std::vector<const CommandRow*> slots = SlotsOf(&CommandRow::mainBar);
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+        if (const CommandRow* row = slots[slot]) {
+            const BYTE style = row->id == kExternalPrograms ? BTNS_DROPDOWN : BTNS_BUTTON;
+            AddButton(row->id, SharedImages::IndexOf(row->icon), style);
         } else {
-            const BYTE style = button.command == kExternalPrograms ? BTNS_DROPDOWN : BTNS_BUTTON;
-            AddButton(button.command, SharedImages::IndexOf(button.icon), style);
+            AddSeparator(slot == kSelectorSlot ? kSelectorGap : kSeparatorWidth);
         }
     }
     // The selector's notifications reach the main frame through the bar.

@@ -14,7 +14,7 @@ namespace {
 
 ProjectDialog::Icons DialogIcons(const SharedImages& images)
 {
-    return {images.GetSmallIcon(1007), images.GetSmallIcon(1008)};
+    return {images.GetSmallIcon(ND_ICON_PROJECT_SETTINGS), images.GetSmallIcon(ND_ICON_DEFAULT_PROJECT)};
 }
 
 size_t PositionOf(const Project::StructureList& structures, const Project::Structure* structure)

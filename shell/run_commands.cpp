@@ -15,8 +15,6 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr int kExternalProgramIcon = 1015;
-constexpr int kToolsExternalProgramPosition = 4;
 constexpr const char* kStartErrorCaption = "実行ファイルの起動エラー";
 
 bool IsProgram(Project::TargetKind kind)
@@ -28,7 +26,7 @@ bool IsProgram(Project::TargetKind kind)
 
 RunCommands::RunCommands(MainFrame& frame)
     : frame_(frame),
-      menus_(frame, frame.GetImages().GetBitmap(kExternalProgramIcon).GetHandle(),
+      menus_(frame, frame.GetImages().GetBitmap(ND_ICON_EXTERNAL_PROGRAM).GetHandle(),
              [this](const Settings::ExternalProgram& program) { ChooseProgram(program); })
 {
 }
@@ -38,7 +36,7 @@ void RunCommands::Register()
     using namespace CommandId;
     frame_.OnCommand(kRun, [this] { RunTarget(); });
     frame_.OnCommand(kKillExternalProgram, [this] { KillExternalProgram(); });
-    menus_.SetNormalPlace({frame_.GetMenu().GetToolsMenu(), kToolsExternalProgramPosition});
+    menus_.SetNormalPlace({frame_.GetMenu().GetMenu(MenuId::kTools), MainMenu::SlotOf(MenuId::kExternal)});
     menus_.SetOpenFilePlace({frame_.GetTreeContextMenu().GetMenu(), TreeContextMenu::kExternalProgramsPosition});
     ProcessRunner& external = RunnerOf(ScriptHost::kExternalProgramOutput);
     external.SetOnBegin([this] { RkRunOnUiThread([this] { SetExternalProgramRunning(true); }); });

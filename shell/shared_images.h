@@ -4,6 +4,7 @@
 // each for menu items, and one image list for the tool bars and the tree.
 // Image index i is the i-th icon resource of kIconIds.
 
+#include "icon_ids.h"
 #include "rk_image_list.h"
 
 #include <array>
@@ -13,10 +14,16 @@ namespace NemvoDeveloper {
 
 class SharedImages {
 public:
-    // Resource 1002 is the executable's own icon; 1010 and 1020 do not exist.
-    static constexpr std::array<int, 29> kIconIds = {1000, 1001, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1011,
-                                                     1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1021, 1022,
-                                                     1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030, 1031};
+    // All but the program file's own icon, in id order.
+    static constexpr std::array<int, 29> kIconIds = {
+        ND_ICON_PROGRAM,          ND_ICON_PROGRAM_SMALL,  ND_ICON_NEW_PROJECT,      ND_ICON_OPEN_PROJECT,
+        ND_ICON_SAVE_PROJECT,     ND_ICON_HISTORY,        ND_ICON_PROJECT_SETTINGS, ND_ICON_DEFAULT_PROJECT,
+        ND_ICON_COMPILE,          ND_ICON_MAKE,           ND_ICON_REBUILD,          ND_ICON_CLEAN,
+        ND_ICON_RUN,              ND_ICON_EXTERNAL_PROGRAM, ND_ICON_STOP_EXTERNAL_PROGRAM, ND_ICON_ADD_NEW_FILE,
+        ND_ICON_ADD_EXISTING_FILE, ND_ICON_ADD_FOLDER,    ND_ICON_REMOVE,           ND_ICON_MOVE_DOWN,
+        ND_ICON_MOVE_UP,          ND_ICON_RENAME_FOLDER,  ND_ICON_PROJECT,          ND_ICON_FOLDER,
+        ND_ICON_C_SOURCE,         ND_ICON_CPP_SOURCE,     ND_ICON_RESOURCE_SCRIPT,  ND_ICON_HEADER,
+        ND_ICON_OTHER_FILE};
 
     // Throws RkWindowsSystemCallException when a resource is missing.
     SharedImages();

@@ -184,9 +184,10 @@ void TreeCommands::AddExistingFiles()
 
 void TreeCommands::SetProjectOpen(bool open)
 {
-    frame_.GetTreeContextMenu().SetAllEnabled(open);
     if (open) {
         ShowSelectionState();
+    } else {
+        frame_.GetTreeContextMenu().GetExternalProgramItem().SetEnabled(false);
     }
 }
 
@@ -197,19 +198,12 @@ void TreeCommands::ShowSelectionState()
     const bool isFile = Holds<Project::File>(selected);
     const bool removable = isFile || (isFolder && selected.GetFirstChild().IsNull());
     const bool movable = isFile || isFolder;
-    frame_.SetCommandEnabled(kRemove, removable);
-    frame_.SetCommandEnabled(kMoveDown, movable);
-    frame_.SetCommandEnabled(kMoveUp, movable);
-    frame_.SetCommandEnabled(kRenameFolder, isFolder);
-    const TreeContextMenu& menu = frame_.GetTreeContextMenu();
-    const std::pair<int, bool> items[] = {
-        {TreeContextMenu::kOpenFilePosition, isFile},      {TreeContextMenu::kMoveUpPosition, movable},
-        {TreeContextMenu::kMoveDownPosition, movable},     {TreeContextMenu::kRenameFolderPosition, isFolder},
-        {TreeContextMenu::kRemovePosition, removable},     {TreeContextMenu::kExternalProgramsPosition, isFile},
-    };
-    for (const auto& [position, enabled] : items) {
-        menu.GetItem(position).SetEnabled(enabled);
+    for (const auto& [command, enabled] : {std::pair{kOpenFile, isFile}, std::pair{kRemove, removable},
+                                           std::pair{kMoveDown, movable}, std::pair{kMoveUp, movable},
+                                           std::pair{kRenameFolder, isFolder}}) {
+        frame_.SetCommandEnabled(command, enabled);
     }
+    frame_.GetTreeContextMenu().GetExternalProgramItem().SetEnabled(isFile);
 }
 
 void TreeCommands::ShowContextMenu()

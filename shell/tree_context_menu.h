@@ -1,31 +1,30 @@
 #pragma once
-// The project tree's context menu. Its submenu "外部プログラムで開く(&P)"
-// starts empty; the external-program menus replace it when they are rebuilt.
+// The project tree's context menu: the command table's context-menu items
+// and the submenu "外部プログラムで開く(&P)", which starts empty and which
+// the external-program menus replace when they are rebuilt.
 
 #include "rk_menu.h"
 #include "shared_images.h"
+
+#include <optional>
+#include <unordered_map>
 
 namespace NemvoDeveloper {
 
 class TreeContextMenu {
 public:
-    // Item positions; 4 and 9 are separators.
-    static constexpr int kOpenFilePosition = 0;
-    static constexpr int kMoveUpPosition = 1;
-    static constexpr int kMoveDownPosition = 2;
-    static constexpr int kRenameFolderPosition = 3;
-    static constexpr int kRemovePosition = 7;
     static constexpr int kExternalProgramsPosition = 10;
 
     explicit TreeContextMenu(const SharedImages& images);
 
     const RkMenu& GetMenu() const { return menu_; }
-    RkMenuItem GetItem(int position) const { return menu_.GetItem(position); }
+    // The item that carries a command, when the menu has one.
+    std::optional<RkMenuItem> FindCommand(int command) const;
     RkMenuItem GetExternalProgramItem() const { return menu_.GetItem(kExternalProgramsPosition); }
-    void SetAllEnabled(bool enabled) const;
 
 private:
     RkMenu menu_;
+    std::unordered_map<int, RkMenuItem> commandItems_;
 };
 
 }  // namespace NemvoDeveloper

@@ -2,6 +2,7 @@
 
 #include "element_icon.h"
 #include "rk_system_call.h"
+#include "shared_images.h"
 
 #include <commctrl.h>
 
@@ -30,8 +31,8 @@ int TreeImages::IndexOf(const Project::Element& element, bool useOriginalIcon)
 {
     const std::optional<int> system = GetSystemImageIndex(element, useOriginalIcon);
     if (!system) {
-        // Own icon number n is shared image n (the project, 1025, is image 22).
-        return GetOwnIconNumber(element);
+        // The list starts with the shared images.
+        return SharedImages::IndexOf(GetOwnIcon(element));
     }
     const auto [found, added] = copied_.try_emplace(*system, 0);
     if (added) {

@@ -16,7 +16,6 @@ namespace {
 
 using namespace RkDriver;
 
-constexpr int kMake = 2017;
 constexpr int kRuns = 5;
 constexpr int kOutputMebibytes = 5;
 constexpr int kFiles = 10000;
@@ -68,7 +67,7 @@ double AnswerTime(const Window& main)
 // The seconds of the result line that ends the box's text.
 double ResultSeconds(const Window& main)
 {
-    const std::string text = main.Wait({.id = 3002}).Wait({.className = "Edit"}).Text();
+    const std::string text = main.Wait({.id = kTabWindow}).Wait({.className = "Edit"}).Text();
     const size_t open = text.rfind('(');
     return open == std::string::npos ? 0 : std::atof(text.c_str() + open + 1);
 }

@@ -21,10 +21,6 @@ namespace {
 using namespace RkDriver;
 using namespace NdE2e;
 
-constexpr int kCompile = 2016;
-constexpr int kMake = 2017;
-constexpr int kRebuild = 2018;
-constexpr int kClean = 2019;
 constexpr int kBuildCommands[] = {kCompile, kMake, kRebuild, kClean};
 const char* const kBuildMenuItems[] = {"コンパイル(&C)", "メイク(&M)", "再構築(&R)", "クリーン(&C)"};
 constexpr size_t kTextLimit = 0x200000;
@@ -78,7 +74,7 @@ std::string MakeLogLine(const Session& session, const std::string& target, const
 // The visible output box: the one of the selected page.
 Window OutputBox(const Window& main)
 {
-    return main.Wait({.id = 3002}).Wait({.className = "Edit"});
+    return main.Wait({.id = kTabWindow}).Wait({.className = "Edit"});
 }
 
 // The box's text without its result line, once the result line is there
@@ -163,7 +159,7 @@ TEST(Build, MakeRebuildCleanAndCompileOnTheExampleProject)
     EXPECT_EQ(LogLines(session, "nmake-log.txt"), (std::vector<std::string>{MakeLogLine(session, "build")}));
     EXPECT_NE(session.ReadFile("hello\\Debug\\Makefile").find("version.h"), std::string::npos);
     EXPECT_TRUE(session.FileExists("hello\\Debug\\hello.exe"));
-    EXPECT_EQ(TabControl(main.Wait({.id = 3002})).Selected(), 0);
+    EXPECT_EQ(TabControl(main.Wait({.id = kTabWindow})).Selected(), 0);
     ExpectBuildCommandsEnabled(main, true);
 
     // Rebuild by F7: clean, a line break, then the build.

@@ -19,11 +19,6 @@ namespace {
 using namespace RkDriver;
 using namespace NdE2e;
 
-constexpr int kAddNewFile = 2008;
-constexpr int kAddExistingFiles = 2009;
-constexpr int kAddFolder = 2010;
-constexpr int kRenameFolder = 2014;
-constexpr int kMake = 2017;
 constexpr int kTargetPage = 1;
 constexpr int kExternalPage = 2;
 
@@ -128,7 +123,7 @@ std::vector<std::string> CommandLines(const Session& session, const std::string&
 
 Window VisibleOutput(const Window& main, int page)
 {
-    const Window tab = main.Wait({.id = 3002});
+    const Window tab = main.Wait({.id = kTabWindow});
     WaitUntil([&] { return TabControl(tab).Selected() == page; }, "output page " + std::to_string(page));
     return tab.Wait({.className = "Edit"});
 }
@@ -204,7 +199,7 @@ void ClickTreeButton(const Window& main, int command)
 // the output box gets it first, as a click leaves it.
 void ChooseMenuOutsideTheTree(const Window& main, std::initializer_list<std::string_view> path)
 {
-    Click(main.Wait({.id = 3002}).Wait({.className = "Edit"}));
+    Click(main.Wait({.id = kTabWindow}).Wait({.className = "Edit"}));
     ChooseMenu(main, path);
 }
 

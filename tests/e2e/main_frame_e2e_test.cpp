@@ -58,8 +58,8 @@ TEST(MainFrame, FirstStartWithoutSettingsOrDefaultProject)
     EXPECT_FALSE(Enabled(main, {"ビルド(&B)", "メイク(&M)"}));
     EXPECT_FALSE(Enabled(main, {"ツール(&T)", "外部プログラムを終了させる(&X)"}));
     const Toolbar bar = MainToolBar(main);
-    EXPECT_TRUE(bar.Button(2001).Enabled());
-    for (const int command : {2003, 2006, 2016, 2017, 2018, 2019, 2020, 2024, 2025}) {
+    EXPECT_TRUE(bar.Button(kNewProject).Enabled());
+    for (const int command : {kSaveProject, kProjectSettings, kCompile, kMake, kRebuild, kClean, kRun, kExternalPrograms, kKillExternalProgram}) {
         EXPECT_FALSE(bar.Button(command).Enabled()) << command;
     }
     EXPECT_EQ(MenuBar(main).Item({"ファイル(&F)", "履歴(&H)", "(なし)"}).enabled, false);
@@ -81,8 +81,8 @@ TEST(MainFrame, OpensTheFirstProjectNamedOnTheCommandLine)
     EXPECT_TRUE(Enabled(main, {"ファイル(&F)", "プロジェクトを上書き保存する(&S)"}));
     EXPECT_TRUE(MenuBar(main).Item({"ビルド(&B)", "現在のプロジェクト構成(&P)", "Debug"}).checked);
     EXPECT_FALSE(MenuBar(main).Item({"ビルド(&B)", "現在のプロジェクト構成(&P)", "Release"}).checked);
-    EXPECT_TRUE(MainToolBar(main).Button(2017).Enabled());
-    EXPECT_FALSE(MainToolBar(main).Button(2025).Enabled());
+    EXPECT_TRUE(MainToolBar(main).Button(kMake).Enabled());
+    EXPECT_FALSE(MainToolBar(main).Button(kKillExternalProgram).Enabled());
     SaveScreenshot(main, "main_window_with_project");
     const RECT normal = main.Rect();
     ::SetWindowPos(main.Handle(), nullptr, normal.left, normal.top, 420, 300, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -235,7 +235,7 @@ TEST(MainFrame, AFileThatIsNoProjectIsRefusedFromTheOpenCommandAndTheCommandLine
         PressKeys("Enter");
         ExpectNotAProjectBox(session, session.PathOf(file.name));
         ExpectHelloShown(main);
-        EXPECT_TRUE(MainToolBar(main).Button(2017).Enabled()) << file.name;
+        EXPECT_TRUE(MainToolBar(main).Button(kMake).Enabled()) << file.name;
     }
     EXPECT_EQ(session.Close(), 0u);
 
@@ -245,7 +245,7 @@ TEST(MainFrame, AFileThatIsNoProjectIsRefusedFromTheOpenCommandAndTheCommandLine
         ExpectNotAProjectBox(session, session.PathOf(file.name));
         main = session.MainWindow();
         WaitUntil([&] { return main.Text() == "Nemvo Derivezez"; }, "the window without a project");
-        EXPECT_FALSE(MainToolBar(main).Button(2017).Enabled()) << file.name;
+        EXPECT_FALSE(MainToolBar(main).Button(kMake).Enabled()) << file.name;
         EXPECT_EQ(DescribeTree(main), "") << file.name;
         EXPECT_EQ(session.Close(), 0u);
         const std::string settings = session.ReadFile("NemvoDeveloper.ini");
@@ -346,7 +346,7 @@ std::string Make(const Session& session, const Window& main)
     main.Activate();
     PressKeys("F6");
     WaitUntil([&] { return MakeRuns(session) == runs + 1; }, "the make run");
-    WaitUntil([&] { return MainToolBar(main).Button(2017).Enabled(); }, "the build commands back", 30000);
+    WaitUntil([&] { return MainToolBar(main).Button(kMake).Enabled(); }, "the build commands back", 30000);
     return session.ReadFile("hello\\Debug\\Makefile");
 }
 
@@ -437,7 +437,7 @@ TEST(MainFrame, TheDefaultProjectsIconReachesTheWindowOfANewProjectElsewhere)
     const std::string iconFile = session.ProgramPath();
     RkTest::WriteBytes(session.PathOf("default.nmp"), "[Project]\r\nName=既定\r\nUseIcon=1\r\nIconFilePath=" + iconFile +
                                                           "\r\nIconFileIndex=3\r\n[Structure0]\r\nName=Debug\r\n");
-    const Image programIcon = ResourceIcon(iconFile, 1001, 16);
+    const Image programIcon = ResourceIcon(iconFile, ND_ICON_PROGRAM_SMALL, 16);
     EXPECT_EQ(WindowIcon(main, true).pixels, programIcon.pixels);
 
     ChooseMenu(main, {"ツール(&T)", "デフォルトプロジェクトの編集(&D)..."});
@@ -462,8 +462,8 @@ TEST(MainFrame, TheDefaultProjectsIconReachesTheWindowOfANewProjectElsewhere)
     newProject.Wait({.className = "Button", .text = "OK"}).Press();
     session.WaitForMessageBox("プロジェクト新規作成の確認").Press(IDYES);
     WaitUntil([&] { return main.Text() == "既定 - Nemvo Derivezez"; }, "the new project");
-    // Icon 3 of the program file is resource 1003.
-    const Image chosen = ResourceIcon(iconFile, 1003, 16);
+    // Icon 3 of the program file is the fourth icon resource.
+    const Image chosen = ResourceIcon(iconFile, ND_ICON_NEW_PROJECT, 16);
     ASSERT_NE(chosen.pixels, programIcon.pixels);
     WaitUntil([&] { return WindowIcon(main, true).pixels == chosen.pixels; }, "the project's icon on the window");
     EXPECT_EQ(IniValue(session.ReadFile("別の\\場所\\neu.nmp"), "Project", "IconFilePath"), iconFile);

@@ -53,22 +53,22 @@ RkDriver::SessionOptions Options(std::optional<std::string> settings, std::strin
 
 RkDriver::TreeView Tree(const RkDriver::Window& main)
 {
-    return RkDriver::TreeView(main.Wait({.id = 3000}));
+    return RkDriver::TreeView(main.Wait({.id = kTreeWindow}));
 }
 
 RkDriver::Toolbar MainToolBar(const RkDriver::Window& main)
 {
-    return RkDriver::Toolbar(main.Wait({.id = 3001}));
+    return RkDriver::Toolbar(main.Wait({.id = kMainToolBarWindow}));
 }
 
 RkDriver::Window StructureSelector(const RkDriver::Window& main)
 {
-    return main.Wait({.className = "ComboBox", .id = 2015});
+    return main.Wait({.className = "ComboBox", .id = kStructureSelector});
 }
 
 RkDriver::Window TreePane(const RkDriver::Window& main)
 {
-    return main.Wait({.id = 3000}).Parent();
+    return main.Wait({.id = kTreeWindow}).Parent();
 }
 
 std::string DescribeTree(const RkDriver::Window& main)

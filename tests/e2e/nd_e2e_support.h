@@ -2,6 +2,8 @@
 // What the end-to-end tests of NemvoDeveloper.exe share: the example project
 // as session files, the main window, its controls and its menus.
 
+#include "command_ids.h"
+#include "icon_ids.h"
 #include "rk_driver.h"
 
 #include <string>
@@ -9,6 +11,9 @@
 #include <vector>
 
 namespace NdE2e {
+
+// The program's own ids: commands, child windows and icon resources.
+using namespace NemvoDeveloper::CommandId;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 

@@ -19,7 +19,6 @@ namespace {
 using namespace RkDriver;
 using namespace NdE2e;
 
-constexpr int kMake = 2017;
 constexpr int kBuildTimeout = 30000;
 
 // Tool paths and environment values that the Makefile takes over.
@@ -52,7 +51,7 @@ std::vector<std::string> LogLines(const Session& session)
 // are back.
 std::string WaitForResult(const Window& main)
 {
-    const Window box = main.Wait({.id = 3002}).Wait({.className = "Edit"});
+    const Window box = main.Wait({.id = kTabWindow}).Wait({.className = "Edit"});
     std::string text;
     WaitUntil(
         [&] {

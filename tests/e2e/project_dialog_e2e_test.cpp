@@ -886,8 +886,8 @@ TEST(ProjectDialog, TheDefaultProjectIsEditedSavedWithoutElementsAndStartsTheNex
     Session session(std::move(options));
     const Window main = session.MainWindow();
     WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
-    const Image projectIcon = ResourceIcon(session.ProgramPath(), 1007, 16);
-    const Image defaultIcon = ResourceIcon(session.ProgramPath(), 1008, 16);
+    const Image projectIcon = ResourceIcon(session.ProgramPath(), ND_ICON_PROJECT_SETTINGS, 16);
+    const Image defaultIcon = ResourceIcon(session.ProgramPath(), ND_ICON_DEFAULT_PROJECT, 16);
     ASSERT_NE(projectIcon.pixels, defaultIcon.pixels);
 
     ChooseMenu(main, {"ツール(&T)", "デフォルトプロジェクトの編集(&D)..."});

@@ -24,8 +24,6 @@ using namespace NdE2e;
 
 constexpr int kTargetPage = 1;
 constexpr int kExternalPage = 2;
-constexpr int kKill = 2025;
-constexpr int kExternalPrograms = 2024;
 constexpr int kOk = 10002;
 constexpr std::string_view kTools = "ツール(&T)";
 constexpr std::string_view kPrograms = "外部プログラム(&E)";
@@ -52,7 +50,7 @@ size_t LinesOf(const Session& session, std::string_view log)
 // The box of the output page shown now, once that page is the selected one.
 Window OutputBox(const Window& main, int page)
 {
-    const Window tab = main.Wait({.id = 3002});
+    const Window tab = main.Wait({.id = kTabWindow});
     WaitUntil([&] { return TabControl(tab).Selected() == page; }, "output page " + std::to_string(page));
     return tab.Wait({.className = "Edit"});
 }
@@ -68,7 +66,7 @@ MenuItem TreeOpenWithMenu(const Window& main, std::initializer_list<std::string_
 
 void ClickPage(const Window& main, int page)
 {
-    const RECT tab = TabControl(main.Wait({.id = 3002})).TabRect(page);
+    const RECT tab = TabControl(main.Wait({.id = kTabWindow})).TabRect(page);
     Click(POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
     OutputBox(main, page);
 }
@@ -320,7 +318,7 @@ TEST(Run, TheTargetWithItsStandardInputStoppedAndStartedAgain)
     main.Activate();
     PressKeys("F9");
     WaitForEarlierKeys(main);
-    EXPECT_EQ(TabControl(main.Wait({.id = 3002})).Selected(), 0);
+    EXPECT_EQ(TabControl(main.Wait({.id = kTabWindow})).Selected(), 0);
     EXPECT_TRUE(TopLevelWindows(session.ProcessId(), {.className = "#32770"}).empty());
     EXPECT_EQ(LinesOf(session, "hello\\Debug\\hello-log.txt"), 3u);
 
@@ -403,12 +401,12 @@ void ExpectOutputProgramRunning(const Window& main, bool running)
     EXPECT_TRUE(ExternalItem(main, "出力なし").enabled);
     EXPECT_TRUE(ExternalItem(main, "入れ子").enabled);
     EXPECT_EQ(MenuBar(main).Item({"ツール(&T)", "外部プログラムを終了させる(&X)"}).enabled, running);
-    EXPECT_EQ(MainToolBar(main).Button(kKill).Enabled(), running);
+    EXPECT_EQ(MainToolBar(main).Button(kKillExternalProgram).Enabled(), running);
 }
 
 void WaitUntilIdle(const Window& main)
 {
-    WaitUntil([&] { return !MainToolBar(main).Button(kKill).Enabled(); }, "the external program to end");
+    WaitUntil([&] { return !MainToolBar(main).Button(kKillExternalProgram).Enabled(); }, "the external program to end");
     ExpectOutputProgramRunning(main, false);
 }
 
@@ -470,7 +468,7 @@ TEST(Run, ExternalProgramsFromTheSettingsScript)
     dialog = WaitForInputDialog(session, "出力あり");
     WaitForOutput(box, "folder: ");
     EXPECT_EQ(box.Text().find("こんにちは"), std::string::npos) << box.Text();
-    const RECT kill = MainToolBar(main).ButtonRect(kKill);
+    const RECT kill = MainToolBar(main).ButtonRect(kKillExternalProgram);
     Click(POINT{(kill.left + kill.right) / 2, (kill.top + kill.bottom) / 2});
     WaitUntilClosed(dialog, "the input dialog to close with the killed program");
     WaitUntilIdle(main);
@@ -479,7 +477,7 @@ TEST(Run, ExternalProgramsFromTheSettingsScript)
     ChooseMenu(main, {kTools, kPrograms, "起動エラー"});
     const MessageDialog error = session.WaitForMessageBox("実行ファイルの起動エラー");
     EXPECT_NE(error.Message().find("missing.exe"), std::string::npos) << error.Message();
-    EXPECT_TRUE(MainToolBar(main).Button(kKill).Enabled());
+    EXPECT_TRUE(MainToolBar(main).Button(kKillExternalProgram).Enabled());
     error.Press(IDOK);
     WaitUntilIdle(main);
 
@@ -553,7 +551,7 @@ void ExpectOutputProgramRunningAlone(const Window& main, bool running)
         EXPECT_EQ(ExternalItem(main, name).enabled, !running) << name;
     }
     EXPECT_EQ(MenuBar(main).Item({kTools, "外部プログラムを終了させる(&X)"}).enabled, running);
-    EXPECT_EQ(MainToolBar(main).Button(kKill).Enabled(), running);
+    EXPECT_EQ(MainToolBar(main).Button(kKillExternalProgram).Enabled(), running);
 }
 
 void PressOnMain(const Window& main, std::string_view keys)
@@ -657,7 +655,7 @@ TEST(Run, OpeningAProjectWhileABuildAndAnExternalProgramRun)
     ChooseMenu(main, {kTools, kPrograms, "出力あり"});
     const Window dialog = WaitForInputDialog(session, "出力あり");
     WaitForOutput(OutputBox(main, kExternalPage), "folder: ");
-    WaitUntil([&] { return MainToolBar(main).Button(kKill).Enabled(); }, "the kill command");
+    WaitUntil([&] { return MainToolBar(main).Button(kKillExternalProgram).Enabled(); }, "the kill command");
 
     const std::string project = session.PathOf("hello\\hello.nmp");
     ChooseMenu(main, {"ファイル(&F)", "履歴(&H)", "hello : " + project});
@@ -666,10 +664,10 @@ TEST(Run, OpeningAProjectWhileABuildAndAnExternalProgramRun)
     for (const std::string_view item : {"コンパイル(&C)", "メイク(&M)", "再構築(&R)", "クリーン(&C)"}) {
         EXPECT_FALSE(MenuBar(main).Item({"ビルド(&B)", item}).enabled) << item;
     }
-    for (const int command : {2016, 2017, 2018, 2019}) {
+    for (const int command : {kCompile, kMake, kRebuild, kClean}) {
         EXPECT_FALSE(MainToolBar(main).Button(command).Enabled()) << command;
     }
-    EXPECT_TRUE(MainToolBar(main).Button(2020).Enabled());
+    EXPECT_TRUE(MainToolBar(main).Button(kRun).Enabled());
     ExpectOutputProgramRunningAlone(main, true);
     SaveScreenshot(main, "run_project_opened_while_programs_run");
 
@@ -678,10 +676,10 @@ TEST(Run, OpeningAProjectWhileABuildAndAnExternalProgramRun)
     ChooseMenu(main, {kTools, "外部プログラムを終了させる(&X)"});
     EXPECT_EQ(ExitCodeOf(tool), 0u);
     WaitUntilClosed(dialog, "the input dialog to close with the killed program");
-    WaitUntil([&] { return !MainToolBar(main).Button(kKill).Enabled(); }, "the external program to end");
+    WaitUntil([&] { return !MainToolBar(main).Button(kKillExternalProgram).Enabled(); }, "the external program to end");
     ExpectOutputProgramRunningAlone(main, false);
     ::TerminateProcess(make.get(), 2);
-    WaitUntil([&] { return MainToolBar(main).Button(2017).Enabled(); }, "the build commands back");
+    WaitUntil([&] { return MainToolBar(main).Button(kMake).Enabled(); }, "the build commands back");
     EXPECT_TRUE(MenuBar(main).Item({"ビルド(&B)", "メイク(&M)"}).enabled);
 }
 

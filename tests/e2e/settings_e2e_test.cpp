@@ -640,7 +640,7 @@ std::vector<std::string> MakeTargets(const Session& session)
 void WaitForMakeRuns(const Session& session, const Window& main, const std::vector<std::string>& targets)
 {
     WaitUntil([&] { return MakeTargets(session) == targets; }, "the make runs", 30000);
-    WaitUntil([&] { return MainToolBar(main).Button(2017).Enabled(); }, "the build commands back", 30000);
+    WaitUntil([&] { return MainToolBar(main).Button(kMake).Enabled(); }, "the build commands back", 30000);
 }
 
 void PressOnMain(const Window& main, std::string_view keys)

@@ -17,8 +17,6 @@ using namespace RkDriver;
 
 constexpr int kMoveFiles = 1000;
 constexpr int kDragFiles = 9000;
-constexpr int kMoveDown = 2012;
-constexpr int kMoveUp = 2013;
 
 // Folder "move" with 1,000 files, folder "drag" with 9,000 files.
 std::string LargeProject()

@@ -17,13 +17,6 @@ using namespace NdE2e;
 
 const std::string kSettings = "[NemvoDeveloper]\r\nTestMode=0\r\n";
 
-constexpr int kAddNewFile = 2008;
-constexpr int kAddExistingFiles = 2009;
-constexpr int kAddFolder = 2010;
-constexpr int kRemove = 2011;
-constexpr int kMoveDown = 2012;
-constexpr int kMoveUp = 2013;
-constexpr int kRenameFolder = 2014;
 
 // A project of every kind of element, nested two folders deep:
 //   name
@@ -95,8 +88,8 @@ void SelectItem(const Window& main, std::initializer_list<std::string_view> path
     WaitUntil([&] { return tree.SelectedPath() == expected; }, "the selection");
 }
 
-// What the tree tool bar buttons 2011 to 2014 and the context menu items
-// say for the selected item: "1" on, "0" off.
+// What the tree tool bar buttons kRemove to kRenameFolder and the context
+// menu items say for the selected item: "1" on, "0" off.
 std::string EnabledState(const Window& main, std::initializer_list<std::string_view> path)
 {
     RightClick(Tree(main).ItemPoint(path));

@@ -2,6 +2,7 @@
 // project and folders, the shell's small icon for files where it has one.
 
 #include "element_icon.h"
+#include "icon_ids.h"
 
 #include "rk_test_support.h"
 
@@ -11,14 +12,18 @@ namespace {
 
 using namespace NemvoDeveloper;
 
-TEST(ElementIconTest, OwnIconNumbers)
+TEST(ElementIconTest, OwnIcons)
 {
     Project project;
-    EXPECT_EQ(GetOwnIconNumber(*project.GetRootElement()), 22);
-    EXPECT_EQ(GetOwnIconNumber(*project.AddDirectory("名称未設定")), 23);
-    const std::pair<const char*, int> cases[] = {{"a.c", 24}, {"a.cpp", 25}, {"a.rc", 26}, {"a.h", 27}, {"a.txt", 28}};
-    for (const auto& [path, number] : cases) {
-        EXPECT_EQ(GetOwnIconNumber(*project.AddFile(path)), number) << path;
+    EXPECT_EQ(GetOwnIcon(*project.GetRootElement()), ND_ICON_PROJECT);
+    EXPECT_EQ(GetOwnIcon(*project.AddDirectory("名称未設定")), ND_ICON_FOLDER);
+    const std::pair<const char*, int> cases[] = {{"a.c", ND_ICON_C_SOURCE},
+                                                 {"a.cpp", ND_ICON_CPP_SOURCE},
+                                                 {"a.rc", ND_ICON_RESOURCE_SCRIPT},
+                                                 {"a.h", ND_ICON_HEADER},
+                                                 {"a.txt", ND_ICON_OTHER_FILE}};
+    for (const auto& [path, icon] : cases) {
+        EXPECT_EQ(GetOwnIcon(*project.AddFile(path)), icon) << path;
     }
 }
 
@@ -27,11 +32,11 @@ TEST(ElementIconTest, FilesTheShellDoesNotKnowShowTheirOwnImage)
     RkTest::TemporaryDirectory directory;
     Project project;
     project.Reset(directory / "p.nmp");
-    EXPECT_EQ(GetElementImageIndex(*project.AddFile("missing.h"), false, 100), 127);
-    EXPECT_EQ(GetElementImageIndex(*project.AddFile("missing.h"), true, 100), 127);
-    EXPECT_EQ(GetElementImageIndex(*project.AddFile("missing.txt"), true, 100), 128);
-    EXPECT_EQ(GetElementImageIndex(*project.AddDirectory("d"), false, 100), 123);
-    EXPECT_EQ(GetElementImageIndex(*project.GetRootElement(), false, 100), 122);
+    EXPECT_EQ(GetSystemImageIndex(*project.AddFile("missing.h"), false), std::nullopt);
+    EXPECT_EQ(GetSystemImageIndex(*project.AddFile("missing.h"), true), std::nullopt);
+    EXPECT_EQ(GetSystemImageIndex(*project.AddFile("missing.txt"), true), std::nullopt);
+    EXPECT_EQ(GetSystemImageIndex(*project.AddDirectory("d"), false), std::nullopt);
+    EXPECT_EQ(GetSystemImageIndex(*project.GetRootElement(), false), std::nullopt);
 }
 
 // A file that exists has the shell's icon, unless the settings ask for the
@@ -43,15 +48,14 @@ TEST(ElementIconTest, ExistingFilesShowTheShellsIcon)
     project.Reset(directory / "p.nmp");
     RkTest::WriteBytes(directory / "main.c", "int main(void) { return 0; }\n");
     RkTest::WriteBytes(directory / "notes.txt", "notes\n");
-    constexpr int kBase = 1000;  // far above any system image index
     const Project::File* source = project.AddFile("main.c");
     const Project::File* notes = project.AddFile("notes.txt");
-    EXPECT_EQ(GetElementImageIndex(*source, true, kBase), kBase + 24);
-    const int sourceImage = GetElementImageIndex(*source, false, kBase);
-    const int notesImage = GetElementImageIndex(*notes, true, kBase);
-    EXPECT_LT(sourceImage, kBase);
-    EXPECT_LT(notesImage, kBase);
-    EXPECT_EQ(GetElementImageIndex(*notes, false, kBase), notesImage);
+    EXPECT_EQ(GetSystemImageIndex(*source, true), std::nullopt);
+    const std::optional<int> sourceImage = GetSystemImageIndex(*source, false);
+    const std::optional<int> notesImage = GetSystemImageIndex(*notes, true);
+    EXPECT_TRUE(sourceImage.has_value());
+    EXPECT_TRUE(notesImage.has_value());
+    EXPECT_EQ(GetSystemImageIndex(*notes, false), notesImage);
 }
 
 }  // namespace

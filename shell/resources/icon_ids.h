@@ -1,0 +1,38 @@
+#ifndef ND_ICON_IDS_H
+#define ND_ICON_IDS_H
+// The icon resources of NemvoDeveloper.exe. The resource script and the code
+// both name them here; plain macros, since the resource compiler reads this
+// file too.
+
+#define ND_ICON_PROGRAM 1000
+#define ND_ICON_PROGRAM_SMALL 1001
+#define ND_ICON_PROGRAM_FILE 1002
+#define ND_ICON_NEW_PROJECT 1003
+#define ND_ICON_OPEN_PROJECT 1004
+#define ND_ICON_SAVE_PROJECT 1005
+#define ND_ICON_HISTORY 1006
+#define ND_ICON_PROJECT_SETTINGS 1007
+#define ND_ICON_DEFAULT_PROJECT 1008
+#define ND_ICON_COMPILE 1009
+#define ND_ICON_MAKE 1011
+#define ND_ICON_REBUILD 1012
+#define ND_ICON_CLEAN 1013
+#define ND_ICON_RUN 1014
+#define ND_ICON_EXTERNAL_PROGRAM 1015
+#define ND_ICON_STOP_EXTERNAL_PROGRAM 1016
+#define ND_ICON_ADD_NEW_FILE 1017
+#define ND_ICON_ADD_EXISTING_FILE 1018
+#define ND_ICON_ADD_FOLDER 1019
+#define ND_ICON_REMOVE 1021
+#define ND_ICON_MOVE_DOWN 1022
+#define ND_ICON_MOVE_UP 1023
+#define ND_ICON_RENAME_FOLDER 1024
+#define ND_ICON_PROJECT 1025
+#define ND_ICON_FOLDER 1026
+#define ND_ICON_C_SOURCE 1027
+#define ND_ICON_CPP_SOURCE 1028
+#define ND_ICON_RESOURCE_SCRIPT 1029
+#define ND_ICON_HEADER 1030
+#define ND_ICON_OTHER_FILE 1031
+
+#endif
