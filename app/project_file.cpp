@@ -104,10 +104,7 @@ RkIniFile::Section WriteProjectSection(RkIniFile& file, const Project& project)
 {
     RkIniFile::Section section = file.GetSection("Project");
     section.DeleteSection();
-    section.SetString("Name", project.GetName());
-    section.SetBool("UseIcon", project.GetUseIcon());
-    section.SetString("IconFilePath", project.GetIconFilePath());
-    section.SetInt("IconFileIndex", project.GetIconFileIndex());
+    WriteFields(section, project.GetProperties(), Project::Properties::Fields());
     return section;
 }
 
@@ -155,11 +152,8 @@ void Project::Load(ElementTree& tree)
     const std::vector<ElementEntry> entries = ReadElementEntries(section, path_);
 
     Reset(path_);
-    name_ = section.GetString("Name", "");
-    useIcon_ = section.GetBool("UseIcon", false);
-    iconFilePath_ = section.GetString("IconFilePath", "");
-    iconFileIndex_ = section.GetInt("IconFileIndex", 0);
-    root_.SetText(name_);
+    ReadFields(section, properties_, Properties::Fields());
+    root_.SetText(properties_.Name);
 
     std::vector<ElementTree::Item> items{tree.InstallRoot(&root_)};
     items.reserve(entries.size() + 1);
@@ -176,7 +170,7 @@ void Project::Load(ElementTree& tree)
 void Project::LoadNameAndStructures()
 {
     RkIniFile file(path_);
-    name_ = file.GetSection("Project").GetString("Name", "");
+    properties_.Name = file.GetSection("Project").GetString("Name", "");
     structures_ = ReadStructures(file);
 }
 
