@@ -33,8 +33,6 @@ constexpr int kToolBarHeight = 28;
 constexpr int kSplitterBarWidth = 4;
 constexpr int kSplitterMinimum = 24;
 constexpr int kHistoryIcon = 1025;
-// The name buffer of the open dialogs: room for many chosen files.
-constexpr int kFileNameBufferSize = 33280;
 
 // The commands that need an open project (the tree's own are among them).
 constexpr int kProjectCommands[] = {kSaveProject, kProjectSettings, kAddNewFile, kAddExistingFiles, kAddFolder,
@@ -193,7 +191,7 @@ void MainFrame::RegisterFileCommands()
         if (!AskSaveIfModified()) {
             return;
         }
-        RkOpenFileDialog dialog(kFileNameBufferSize);
+        RkOpenFileDialog dialog;
         dialog.AddFilter("Nemvo Developer プロジェクトファイル(*.nmp)", {"*.nmp"});
         dialog.AddFilter("すべてのファイル(*.*)", {"*.*"});
         const std::string& path = core_.GetProject().GetPath();
