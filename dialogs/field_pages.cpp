@@ -1,12 +1,13 @@
 #include "field_pages.h"
 
-#include "child_control.h"
 #include "rk_device_context.h"
 #include "rk_font.h"
 
 namespace NemvoDeveloper {
 
 namespace {
+
+using namespace Rows;
 
 // The room the pages' controls need, in client pixels: the widest rows end
 // at 466, the lowest at 300.
@@ -32,34 +33,40 @@ SIZE SheetDialogBaseUnits()
     return {(extent.cx / 26 + 1) / 2, metrics.tmHeight};
 }
 
-void Place(RkWindow& control, const ControlBox& box)
+// An edit 412 pixels wide with its browse button after it.
+BrowseEdit BrowseAfterEdit(const char* filterName, const char* pattern, int editTop)
 {
-    control.MoveWindow(box.x, box.y, box.width, box.height);
+    return {filterName, pattern, {420, editTop, kSmallButtonWidth, 20}};
 }
 
 // The three tool rows have a browse button, the three environment rows are
 // wider instead; the rows are 50 pixels apart.
-std::vector<TextFieldsPage::Row> CompilerRows(Settings::Compiler& compiler)
+std::vector<FieldRow<Settings::Compiler>> CompilerRows()
 {
-    using Browse = TextFieldsPage::Browse;
+    using C = Settings::Compiler;
     struct Field {
         const char* caption;
-        std::string* value;
-        std::optional<Browse> browse;
+        std::string C::*value;
+        const char* filterName = nullptr;
+        const char* pattern = nullptr;
     };
     const Field fields[] = {
-        {"Makeコマンド", &compiler.MakeCommandPath, Browse{10001, "Makeコマンド(NMAKE.EXE)", "nmake.exe"}},
-        {"コンパイラ", &compiler.CompilerPath, Browse{10002, "コンパイラ(CL.EXE)", "cl.exe"}},
-        {"リソースコンパイラ", &compiler.ResourceCompilerPath, Browse{10003, "リソースコンパイラ(RC.EXE)", "rc.exe"}},
-        {"環境変数 INCLUDE", &compiler.EnvironmentVariableInclude, std::nullopt},
-        {"環境変数 LIB", &compiler.EnvironmentVariableLib, std::nullopt},
-        {"環境変数 LIBPATH", &compiler.EnvironmentVariableLibpath, std::nullopt},
+        {"Makeコマンド", &C::MakeCommandPath, "Makeコマンド(NMAKE.EXE)", "nmake.exe"},
+        {"コンパイラ", &C::CompilerPath, "コンパイラ(CL.EXE)", "cl.exe"},
+        {"リソースコンパイラ", &C::ResourceCompilerPath, "リソースコンパイラ(RC.EXE)", "rc.exe"},
+        {"環境変数 INCLUDE", &C::EnvironmentVariableInclude},
+        {"環境変数 LIB", &C::EnvironmentVariableLib},
+        {"環境変数 LIBPATH", &C::EnvironmentVariableLibpath},
     };
-    std::vector<TextFieldsPage::Row> rows;
+    std::vector<FieldRow<C>> rows;
     int top = 12;
     for (const Field& field : fields) {
-        const int editWidth = field.browse ? 412 : 460;
-        rows.push_back({field.caption, {4, top, 200, 16}, field.value, {4, top + 18, editWidth, 20}, field.browse});
+        if (field.filterName != nullptr) {
+            rows.push_back({field.caption, Place{4, top, 200, 16}, field.value,
+                            BrowseAfterEdit(field.filterName, field.pattern, top + 18), {4, top + 18, 412, 20}});
+        } else {
+            rows.push_back({field.caption, Place{4, top, 200, 16}, field.value, Edit{}, {4, top + 18, 460, 20}});
+        }
         top += 50;
     }
     return rows;
@@ -67,43 +74,8 @@ std::vector<TextFieldsPage::Row> CompilerRows(Settings::Compiler& compiler)
 
 }  // namespace
 
-TextFieldsPage::TextFieldsPage(std::string title, std::vector<Row> rows)
-    : SettingsPage(std::move(title)), rows_(std::move(rows))
-{
-}
-
-bool TextFieldsPage::Created()
-{
-    for (const Row& row : rows_) {
-        auto& controls = *controls_.emplace_back(std::make_unique<Controls>());
-        CreateChild(*this, controls.label, 0, row.caption);
-        Place(controls.label, row.label);
-        if (row.value == nullptr) {
-            continue;
-        }
-        CreateChild(*this, controls.edit);
-        controls.edit.SetText(*row.value);
-        Place(controls.edit, row.edit);
-        if (row.browse) {
-            controls.browse = std::make_unique<BrowseButton>(row.browse->filterName, row.browse->pattern);
-            controls.browse->Create(*this, row.browse->id, controls.edit);
-            Place(*controls.browse, {row.edit.x + row.edit.width + 4, row.edit.y, BrowseButton::kWidth, 20});
-        }
-    }
-    return true;
-}
-
-void TextFieldsPage::Store()
-{
-    for (size_t i = 0; i < rows_.size() && i < controls_.size(); ++i) {
-        if (rows_[i].value != nullptr) {
-            *rows_[i].value = controls_[i]->edit.GetText();
-        }
-    }
-}
-
 CompilerPage::CompilerPage(std::string title, Settings::Compiler& compiler)
-    : TextFieldsPage(std::move(title), CompilerRows(compiler))
+    : FieldsPage(std::move(title), compiler, CompilerRows(), 10001)
 {
     // The largest page; the others take its size. The controls are placed
     // in pixels: the page gets the dialog units that hold them.
@@ -112,35 +84,37 @@ CompilerPage::CompilerPage(std::string title, Settings::Compiler& compiler)
 }
 
 CombinationPage::CombinationPage(Settings& settings)
-    : TextFieldsPage("連携", {
-                                 {"エディタのパス", {4, 12, 100, 16}, &settings.EditorPath, {4, 30, 412, 20},
-                                  Browse{10004, "エディタ(*.EXE)", "*.exe"}},
-                                 {"エディタを開く際の引数", {4, 62, 400, 16}, &settings.EditorArgument, {4, 80, 462, 20}},
-                                 {"( @@file@@：ファイル名    @@line@@：行番号 )", {4, 104, 400, 20}},
-                             })
+    : FieldsPage("連携", settings,
+                 {
+                     {"エディタのパス", Place{4, 12, 100, 16}, &Settings::EditorPath,
+                      BrowseAfterEdit("エディタ(*.EXE)", "*.exe", 30), {4, 30, 412, 20}},
+                     {"エディタを開く際の引数", Place{4, 62, 400, 16}, &Settings::EditorArgument, Edit{},
+                      {4, 80, 462, 20}},
+                     {"( @@file@@：ファイル名    @@line@@：行番号 )", Place{4, 104, 400, 20}},
+                 },
+                 10004)
+{
+}
+
+ViewPage::ViewPage(Settings& settings)
+    : FieldsPage("表示", settings,
+                 {
+                     // Room for the whole caption in the program's font.
+                     {"ツリーのファイルのアイコンに Nemvo Developer のアイコンを使用する。", {},
+                      &Settings::TreeUseOriginalIcon, Check{}, {4, 12, 460, 20}},
+                 },
+                 ControlRows::kFirstId)
 {
 }
 
 OtherPage::OtherPage(Settings& settings)
-    : TextFieldsPage("その他", {
-                                   {"拡張スクリプトのパス", {4, 12, 160, 16}, &settings.ExtensionScriptPath, {4, 30, 412, 20},
-                                    Browse{10015, "スクリプトファイル(*.*)", "*.*"}},
-                               })
+    : FieldsPage("その他", settings,
+                 {
+                     {"拡張スクリプトのパス", Place{4, 12, 160, 16}, &Settings::ExtensionScriptPath,
+                      BrowseAfterEdit("スクリプトファイル(*.*)", "*.*", 30), {4, 30, 412, 20}},
+                 },
+                 10015)
 {
-}
-
-bool ViewPage::Created()
-{
-    CreateChild(*this, originalIcon_, 0, "ツリーのファイルのアイコンに Nemvo Developer のアイコンを使用する。");
-    // Room for the whole caption in the program's font.
-    originalIcon_.MoveWindow(4, 12, 460, 20);
-    originalIcon_.SetChecked(settings_.TreeUseOriginalIcon);
-    return true;
-}
-
-void ViewPage::Store()
-{
-    settings_.TreeUseOriginalIcon = originalIcon_.IsChecked();
 }
 
 }  // namespace NemvoDeveloper

@@ -2,74 +2,54 @@
 // The pages of the settings sheet that edit plain fields: a compiler's tools
 // and environment values, the editor, the view option, the extension script.
 
-#include "browse_button.h"
+#include "field_rows.h"
 #include "settings.h"
 #include "settings_page.h"
 
-#include <memory>
-#include <optional>
-#include <vector>
-
 namespace NemvoDeveloper {
 
-// Rows of a label above an edit bound to a string, some with a "参照..."
-// button; a row without a string is a label alone.
-class TextFieldsPage : public SettingsPage {
+// A page whose controls come from the rows, filled from the record when it
+// is first shown and stored back into it.
+template <typename Record>
+class FieldsPage : public SettingsPage {
 public:
-    struct Browse {
-        int id;
-        const char* filterName;
-        const char* pattern;
-    };
-    struct Row {
-        const char* caption;
-        ControlBox label;
-        std::string* value = nullptr;
-        ControlBox edit{};
-        std::optional<Browse> browse{};
-    };
+    FieldsPage(std::string title, Record& record, const std::vector<FieldRow<Record>>& rows, int firstId)
+        : SettingsPage(std::move(title)), record_(record), rows_(rows, firstId)
+    {
+    }
 
-    TextFieldsPage(std::string title, std::vector<Row> rows);
+    bool Created() override
+    {
+        rows_.Create(*this);
+        rows_.Load(record_);
+        return true;
+    }
 
-    bool Created() override;
-    void Store() override;
+    void Store() override { rows_.Save(record_); }
 
 private:
-    struct Controls {
-        RkStatic label;
-        RkEdit edit;
-        std::unique_ptr<BrowseButton> browse;
-    };
-
-    std::vector<Row> rows_;
-    std::vector<std::unique_ptr<Controls>> controls_;
+    Record& record_;
+    FieldRows<Record> rows_;
 };
 
-class CompilerPage : public TextFieldsPage {
+class CompilerPage : public FieldsPage<Settings::Compiler> {
 public:
     CompilerPage(std::string title, Settings::Compiler& compiler);
 };
 
-class CombinationPage : public TextFieldsPage {
+class CombinationPage : public FieldsPage<Settings> {
 public:
     explicit CombinationPage(Settings& settings);
 };
 
-class OtherPage : public TextFieldsPage {
+class ViewPage : public FieldsPage<Settings> {
 public:
-    explicit OtherPage(Settings& settings);
+    explicit ViewPage(Settings& settings);
 };
 
-class ViewPage : public SettingsPage {
+class OtherPage : public FieldsPage<Settings> {
 public:
-    explicit ViewPage(Settings& settings) : SettingsPage("表示"), settings_(settings) {}
-
-    bool Created() override;
-    void Store() override;
-
-private:
-    Settings& settings_;
-    RkCheckBox originalIcon_;
+    explicit OtherPage(Settings& settings);
 };
 
 }  // namespace NemvoDeveloper

@@ -4,6 +4,7 @@
 // Modeless; its owner creates it hidden, gives it the write end of the
 // program's input once the program runs, and shows it.
 
+#include "control_rows.h"
 #include "rk_control.h"
 #include "rk_dialog.h"
 #include "rk_handle.h"
@@ -14,7 +15,7 @@ namespace NemvoDeveloper {
 
 class StandardInputDialog : public RkDialogModeless {
 public:
-    explicit StandardInputDialog(std::string caption) : caption_(std::move(caption)) {}
+    explicit StandardInputDialog(std::string caption);
     // A window still open (one never shown) goes with the object.
     ~StandardInputDialog() override;
 
@@ -32,6 +33,7 @@ private:
     RkHandleView input_;
     RkOutputEdit sent_;
     RkEdit line_;
+    ControlRows rows_;
 };
 
 }  // namespace NemvoDeveloper

@@ -1,0 +1,55 @@
+#pragma once
+// The seven pages of the project settings dialog as row tables: six of the
+// fields of a structure, one of what all structures share (the project's
+// window icon).
+
+#include "field_rows.h"
+#include "project.h"
+
+#include <vector>
+
+namespace NemvoDeveloper {
+
+// What the pages ask of the dialog that shows them.
+class PageSite {
+public:
+    virtual ~PageSite() = default;
+    // The project being edited: its folder, its files, its icon.
+    virtual const Project& GetEditedProject() const = 0;
+    virtual void ShowVariables() const = 0;
+};
+
+template <typename Record>
+struct PageTable {
+    const char* caption;  // the tab's
+    int firstId;
+    std::vector<FieldRow<Record>> rows;
+};
+
+// In the order of the tabs.
+std::vector<PageTable<Project::Structure>> StructurePages(const PageSite& site);
+PageTable<Project::Properties> CommonPage(const PageSite& site);
+
+// A page of the tab: its controls come from the rows; commands that no row
+// takes go on to the tab and the dialog.
+template <typename Record>
+class FieldPanel : public RkPanel {
+public:
+    explicit FieldPanel(const PageTable<Record>& table) : RkPanel(true), rows_(table.rows, table.firstId) {}
+
+    void Load(Record& record) { rows_.Load(record); }
+    void Save(Record& record) const { rows_.Save(record); }
+
+protected:
+    bool CreatedInternal() override
+    {
+        RkPanel::CreatedInternal();
+        rows_.Create(*this);
+        return true;
+    }
+
+private:
+    FieldRows<Record> rows_;
+};
+
+}  // namespace NemvoDeveloper
