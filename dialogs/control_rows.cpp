@@ -22,16 +22,6 @@ struct Overloaded : Functions... {
     using Functions::operator()...;
 };
 
-// The ids of numbered controls, handed out in row order.
-class Ids {
-public:
-    explicit Ids(int first) : next_(first) {}
-    int Take() { return next_++; }
-
-private:
-    int next_;
-};
-
 void MoveTo(RkWindow& control, const Place& place, SIZE client)
 {
     control.MoveWindow(place.x.In(client), place.y.In(client), place.width.In(client), place.height.In(client));
@@ -91,7 +81,7 @@ public:
     explicit RowControls(const ControlRow& row) : row_(row) {}
     virtual ~RowControls() = default;
 
-    void Create(RkPanel& parent, Ids& ids, bool enablesOthers)
+    void Create(RkPanel& parent, ControlIds& ids, bool enablesOthers)
     {
         if (row_.label) {
             Add(parent, label_, 0, row_.caption, *row_.label);
@@ -120,7 +110,7 @@ public:
     virtual bool IsChecked() const { return false; }
 
 protected:
-    virtual void CreateControls(RkPanel& parent, Ids& ids, bool enablesOthers) = 0;
+    virtual void CreateControls(RkPanel& parent, ControlIds& ids, bool enablesOthers) = 0;
 
     // Creates a control of the row, with the id (0: none) and the caption.
     void Add(RkPanel& parent, RkWindow& control, int id, std::string_view caption, const NemvoDeveloper::Place& place)
@@ -130,7 +120,7 @@ protected:
     }
 
     // A numbered button of the row that runs the action when clicked.
-    void AddButton(RkPanel& parent, Ids& ids, RkWindow& button, std::string_view caption,
+    void AddButton(RkPanel& parent, ControlIds& ids, RkWindow& button, std::string_view caption,
                    const NemvoDeveloper::Place& place, Rows::Action action)
     {
         const int id = ids.Take();
@@ -163,7 +153,7 @@ public:
     using RowControls::RowControls;
 
 private:
-    void CreateControls(RkPanel&, Ids&, bool) override {}
+    void CreateControls(RkPanel&, ControlIds&, bool) override {}
 };
 
 class EditRow : public RowControls {
@@ -177,7 +167,7 @@ public:
     }
 
 protected:
-    void CreateControls(RkPanel& parent, Ids&, bool) override { Add(parent, edit_, 0, {}, row_.place); }
+    void CreateControls(RkPanel& parent, ControlIds&, bool) override { Add(parent, edit_, 0, {}, row_.place); }
 
     RkEdit edit_;
 };
@@ -187,7 +177,7 @@ public:
     using EditRow::EditRow;
 
 private:
-    void CreateControls(RkPanel& parent, Ids& ids, bool enablesOthers) override
+    void CreateControls(RkPanel& parent, ControlIds& ids, bool enablesOthers) override
     {
         EditRow::CreateControls(parent, ids, enablesOthers);
         const Rows::BrowseEdit& browse = GetKind<Rows::BrowseEdit>();
@@ -214,7 +204,7 @@ public:
     bool IsChecked() const override { return check_.IsChecked(); }
 
 private:
-    void CreateControls(RkPanel& parent, Ids& ids, bool enablesOthers) override
+    void CreateControls(RkPanel& parent, ControlIds& ids, bool enablesOthers) override
     {
         Add(parent, check_, enablesOthers ? ids.Take() : 0, OwnCaption(), row_.place);
     }
@@ -265,7 +255,7 @@ public:
     }
 
 private:
-    void CreateControls(RkPanel& parent, Ids&, bool) override
+    void CreateControls(RkPanel& parent, ControlIds&, bool) override
     {
         const Rows::Choice& choice = GetKind<Rows::Choice>();
         Add(parent, list_, 0, {}, row_.place);
@@ -291,7 +281,7 @@ public:
     }
 
 private:
-    void CreateControls(RkPanel& parent, Ids&, bool) override
+    void CreateControls(RkPanel& parent, ControlIds&, bool) override
     {
         Add(parent, combo_, 0, {}, row_.place);
         for (const std::string& item : GetKind<Rows::EditableChoice>().items()) {
@@ -327,7 +317,7 @@ public:
 private:
     const RkListBox& List() const override { return list_; }
 
-    void CreateControls(RkPanel& parent, Ids& ids, bool) override
+    void CreateControls(RkPanel& parent, ControlIds& ids, bool) override
     {
         const Rows::PathList& kind = GetKind<Rows::PathList>();
         Add(parent, list_, 0, {}, row_.place);
@@ -371,7 +361,7 @@ public:
 private:
     const RkListBox& List() const override { return list_; }
 
-    void CreateControls(RkPanel& parent, Ids& ids, bool) override
+    void CreateControls(RkPanel& parent, ControlIds& ids, bool) override
     {
         const int listId = ids.Take();
         Add(parent, list_, listId, {}, row_.place);
@@ -423,7 +413,7 @@ public:
     }
 
 private:
-    void CreateControls(RkPanel& parent, Ids& ids, bool) override
+    void CreateControls(RkPanel& parent, ControlIds& ids, bool) override
     {
         Add(parent, list_, 0, {}, row_.place);
         const Length column = row_.place.Right() + 12;
@@ -450,7 +440,7 @@ public:
     using RowControls::RowControls;
 
 private:
-    void CreateControls(RkPanel& parent, Ids& ids, bool) override
+    void CreateControls(RkPanel& parent, ControlIds& ids, bool) override
     {
         const Rows::Button& button = GetKind<Rows::Button>();
         AddButton(parent, ids, button.window != nullptr ? *button.window : button_, OwnCaption(), row_.place,
@@ -465,7 +455,7 @@ public:
     using RowControls::RowControls;
 
 private:
-    void CreateControls(RkPanel& parent, Ids& ids, bool) override
+    void CreateControls(RkPanel& parent, ControlIds& ids, bool) override
     {
         const Rows::Control& control = GetKind<Rows::Control>();
         Add(parent, *control.window, control.numbered ? ids.Take() : 0, OwnCaption(), row_.place);
@@ -501,7 +491,7 @@ public:
     }
 
 private:
-    void CreateControls(RkPanel& parent, Ids& ids, bool) override
+    void CreateControls(RkPanel& parent, ControlIds& ids, bool) override
     {
         parent_ = &parent;
         AddButton(parent, ids, button_, OwnCaption(), row_.place, [this] { ChooseIcon(); });
@@ -584,13 +574,18 @@ std::unique_ptr<RowControls> MakeRowControls(const ControlRow& row)
 
 }  // namespace
 
-ControlRows::ControlRows(std::vector<ControlRow> rows, int firstId) : rows_(std::move(rows)), firstId_(firstId) {}
+ControlRows::ControlRows(std::vector<ControlRow> rows) : rows_(std::move(rows)) {}
 
 ControlRows::~ControlRows() = default;
 
 void ControlRows::Create(RkPanel& parent)
 {
-    Ids ids(firstId_);
+    ControlIds ids;
+    Create(parent, ids);
+}
+
+void ControlRows::Create(RkPanel& parent, ControlIds& ids)
+{
     for (size_t i = 0; i < rows_.size(); ++i) {
         const bool enablesOthers = std::any_of(rows_.begin(), rows_.end(),
                                                [i](const ControlRow& other) { return other.enabledBy == i; });

@@ -190,19 +190,30 @@ std::vector<Row> WithOkCancel(std::vector<Row> rows, Rows::Action ok, Rows::Acti
     return rows;
 }
 
+// Hands out the ids of the controls reached by id, in the order they are
+// created. A dialog whose pages are windows of their own shares one with
+// them, so that no two of its controls have the same id.
+class ControlIds {
+public:
+    int Take() { return next_++; }
+
+private:
+    int next_ = 10001;
+};
+
 class ControlRows {
 public:
-    // The first id the numbered controls get; the others follow in row order.
-    static constexpr int kFirstId = 10001;
-
-    explicit ControlRows(std::vector<ControlRow> rows, int firstId = kFirstId);
+    explicit ControlRows(std::vector<ControlRow> rows);
     ~ControlRows();
     ControlRows(const ControlRows&) = delete;
     ControlRows& operator=(const ControlRows&) = delete;
 
     // Creates the controls in the parent, places them now and whenever the
     // parent's client area changes size, and registers their handlers.
+    // The numbered controls take their ids from the parent's own counter,
+    // or from the one a dialog shares with its pages.
     void Create(RkPanel& parent);
+    void Create(RkPanel& parent, ControlIds& ids);
     // The fields of each row, in row order; then the enabling rules.
     void Load(const std::vector<std::vector<FieldRef>>& fields);
     void Save(const std::vector<std::vector<FieldRef>>& fields) const;
@@ -214,7 +225,6 @@ private:
     void UpdateEnabled() const;
 
     std::vector<ControlRow> rows_;
-    int firstId_;
     std::vector<std::unique_ptr<RowControls>> controls_;
 };
 

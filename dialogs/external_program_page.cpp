@@ -27,8 +27,7 @@ ExternalProgramPage::ExternalProgramPage(Settings& settings)
               {"追加...", {}, Button{[this] { Add(); }, &add_}, {424, 64, kSmallButtonWidth, 20}},
               {"編集...", {}, Button{[this] { EditSelected(); }, &edit_}, {424, 88, kSmallButtonWidth, 20}},
               {"削除", {}, Button{[this] { DeleteSelected(); }, &delete_}, {424, 112, kSmallButtonWidth, 20}},
-          },
-          10009)
+          })
 {
 }
 

@@ -75,7 +75,7 @@ std::vector<FieldRow<Settings::Compiler>> CompilerRows()
 }  // namespace
 
 CompilerPage::CompilerPage(std::string title, Settings::Compiler& compiler)
-    : FieldsPage(std::move(title), compiler, CompilerRows(), 10001)
+    : FieldsPage(std::move(title), compiler, CompilerRows())
 {
     // The largest page; the others take its size. The controls are placed
     // in pixels: the page gets the dialog units that hold them.
@@ -91,8 +91,7 @@ CombinationPage::CombinationPage(Settings& settings)
                      {"エディタを開く際の引数", Place{4, 62, 400, 16}, &Settings::EditorArgument, Edit{},
                       {4, 80, 462, 20}},
                      {"( @@file@@：ファイル名    @@line@@：行番号 )", Place{4, 104, 400, 20}},
-                 },
-                 10004)
+                 })
 {
 }
 
@@ -102,8 +101,7 @@ ViewPage::ViewPage(Settings& settings)
                      // Room for the whole caption in the program's font.
                      {"ツリーのファイルのアイコンに Nemvo Developer のアイコンを使用する。", {},
                       &Settings::TreeUseOriginalIcon, Check{}, {4, 12, 460, 20}},
-                 },
-                 ControlRows::kFirstId)
+                 })
 {
 }
 
@@ -112,8 +110,7 @@ OtherPage::OtherPage(Settings& settings)
                  {
                      {"拡張スクリプトのパス", Place{4, 12, 160, 16}, &Settings::ExtensionScriptPath,
                       BrowseAfterEdit("スクリプトファイル(*.*)", "*.*", 30), {4, 30, 412, 20}},
-                 },
-                 10015)
+                 })
 {
 }
 

@@ -13,8 +13,8 @@ namespace NemvoDeveloper {
 template <typename Record>
 class FieldsPage : public SettingsPage {
 public:
-    FieldsPage(std::string title, Record& record, const std::vector<FieldRow<Record>>& rows, int firstId)
-        : SettingsPage(std::move(title)), record_(record), rows_(rows, firstId)
+    FieldsPage(std::string title, Record& record, const std::vector<FieldRow<Record>>& rows)
+        : SettingsPage(std::move(title)), record_(record), rows_(rows)
     {
     }
 

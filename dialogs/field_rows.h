@@ -80,8 +80,7 @@ struct FieldRow {
 template <typename Record>
 class FieldRows {
 public:
-    explicit FieldRows(const std::vector<FieldRow<Record>>& rows, int firstId = ControlRows::kFirstId)
-        : controls_(ControlRowsOf(rows), firstId)
+    explicit FieldRows(const std::vector<FieldRow<Record>>& rows) : controls_(ControlRowsOf(rows))
     {
         for (const FieldRow<Record>& row : rows) {
             fields_.push_back(row.field);
@@ -90,6 +89,7 @@ public:
 
     // See ControlRows::Create.
     void Create(RkPanel& parent) { controls_.Create(parent); }
+    void Create(RkPanel& parent, ControlIds& ids) { controls_.Create(parent, ids); }
     void Load(Record& record) { controls_.Load(FieldsIn(record)); }
     void Save(Record& record) const { controls_.Save(FieldsIn(record)); }
 

@@ -60,7 +60,7 @@ bool ProjectDialog::Created()
 {
     SetText(defaultProjectMode_ ? "デフォルトのプロジェクト設定" : "プロジェクト設定");
     SetSmallIcon((defaultProjectMode_ ? icons_.defaultProject : icons_.project).GetHandle());
-    rows_.Create(*this);
+    rows_.Create(*this, ids_);
     tab_.ConnectTo(*this);
     SetClientSize(kWidth, kHeight, false);
     CenterOnParent();
@@ -94,12 +94,12 @@ void ProjectDialog::AddPages()
 {
     std::vector<std::pair<const char*, std::unique_ptr<RkPanel>>> pages;
     for (const PageTable<Project::Structure>& table : StructurePages(*this)) {
-        auto page = std::make_unique<FieldPanel<Project::Structure>>(table);
+        auto page = std::make_unique<FieldPanel<Project::Structure>>(table, ids_);
         structurePages_.push_back(page.get());
         pages.emplace_back(table.caption, std::move(page));
     }
     const PageTable<P> common = CommonPage(*this);
-    auto commonPage = std::make_unique<FieldPanel<P>>(common);
+    auto commonPage = std::make_unique<FieldPanel<P>>(common, ids_);
     commonPage_ = commonPage.get();
     pages.emplace_back(common.caption, std::move(commonPage));
     for (int index = 0; index < static_cast<int>(pages.size()); ++index) {

@@ -55,6 +55,8 @@ private:
     Icons icons_;
     RkComboBoxTable<Project::Structure*> structureSelector_;
     RkTab tab_;
+    // The dialog's and then its pages', in the order of the tabs.
+    ControlIds ids_;
     FieldRows<Project::Properties> rows_;
     // Owned by the tab.
     std::vector<FieldPanel<Project::Structure>*> structurePages_;

@@ -64,7 +64,6 @@ std::vector<PageTable<S>> StructurePages(const PageSite& site)
 {
     return {
         {"アプリケーション",
-         10005,
          {
              {"プラットフォーム", Place{4, 8, 128, 16}, Enumeration<&S::Platform>(), Choice{}, {136, 4, 84, 70}},
              {"ターゲット種類", Place{4, 36, 128, 16}, Enumeration<&S::TargetKind>(), Choice{}, {136, 32, 188, 70}},
@@ -80,7 +79,6 @@ std::vector<PageTable<S>> StructurePages(const PageSite& site)
              {"※実行時引数と実行時作業フォルダでは変数が使用できます。", Place{220, 248, 340, 16}},
          }},
         {"コンパイル1",
-         10015,
          {
              {"最適化", Place{4, 8, 250, 16}, Enumeration<&S::OptimizeKind>(), Choice{}, {4, 24, 250, 100}},
              {"使用するランタイムライブラリ", Place{4, 60, 250, 16}, Enumeration<&S::RuntimeLibrary>(), Choice{},
@@ -98,14 +96,12 @@ std::vector<PageTable<S>> StructurePages(const PageSite& site)
               {W - 316, 128, 312, 20}, &S::UsePrecompiledHeader},
          }},
         {"コンパイル2",
-         10007,
          {
              {"インクルードパス(/I)", Place{4, 8, 128, 16}, &S::IncludePath,
               PathList{IncludeFolderChooser(site), ProjectFolder(site)}, {4, 28, W - 72, 150}},
              {"コンパイル条件(/D)", Place{4, 186, 128, 16}, &S::Define, TextList{}, {4, 206, W - 172, 128}},
          }},
         {"警告",
-         10016,
          {
              {"警告レベル(/Wn)", Place{4, 8, 98, 16}, &S::WarningLevel,
               Choice{{"レベル0", "レベル1", "レベル2", "レベル3", "レベル4", "すべて表示"}}, {104, 4, 108, 96}},
@@ -113,13 +109,11 @@ std::vector<PageTable<S>> StructurePages(const PageSite& site)
              {"警告をエラーとして扱う (/WX)", {}, &S::ErrorIfWarning, Check{}, {260, 12, 200, 20}},
          }},
         {"リンク",
-         10018,
          {
              {"ライブラリファイルの指定", Place{4, 8, 200, 16}, &S::LibraryPath,
               PathList{ChooseLibrary, ProjectFolder(site)}, {4, 28, W - 72, 300}},
          }},
         {"その他",
-         10022,
          {
              {"著作権メッセージを表示しない (/nologo)", {}, &S::NoLogo, Check{}, {4, 8, 256, 16}},
              {"その他オプション", Place{4, 38, 128, 16}, &S::CompilerOtherOption, Edit{}, {4, 56, W - 12, 20}},
@@ -144,7 +138,6 @@ PageTable<Project::Properties> CommonPage(const PageSite& site)
     // Kept relative to the project folder where it can be.
     const auto stored = [&site](const std::string& path) { return site.GetEditedProject().MakeRelativePath(path); };
     return {"共通",
-            10023,
             {
                 {"※ここの設定はプロジェクト構成によらず共通で設定されます。", Place{4, 8, W - 8, 16}},
                 {"タイトルバーに指定したアイコンを使用する。", {}, &P::UseIcon, Check{}, {8, 28, 300, 16}},

@@ -22,7 +22,6 @@ public:
 template <typename Record>
 struct PageTable {
     const char* caption;  // the tab's
-    int firstId;
     std::vector<FieldRow<Record>> rows;
 };
 
@@ -30,12 +29,13 @@ struct PageTable {
 std::vector<PageTable<Project::Structure>> StructurePages(const PageSite& site);
 PageTable<Project::Properties> CommonPage(const PageSite& site);
 
-// A page of the tab: its controls come from the rows; commands that no row
-// takes go on to the tab and the dialog.
+// A page of the tab: its controls come from the rows, numbered by the
+// dialog's counter when the page is created; commands that no row takes go
+// on to the tab and the dialog.
 template <typename Record>
 class FieldPanel : public RkPanel {
 public:
-    explicit FieldPanel(const PageTable<Record>& table) : RkPanel(true), rows_(table.rows, table.firstId) {}
+    FieldPanel(const PageTable<Record>& table, ControlIds& ids) : RkPanel(true), rows_(table.rows), ids_(ids) {}
 
     void Load(Record& record) { rows_.Load(record); }
     void Save(Record& record) const { rows_.Save(record); }
@@ -44,12 +44,13 @@ protected:
     bool CreatedInternal() override
     {
         RkPanel::CreatedInternal();
-        rows_.Create(*this);
+        rows_.Create(*this, ids_);
         return true;
     }
 
 private:
     FieldRows<Record> rows_;
+    ControlIds& ids_;
 };
 
 }  // namespace NemvoDeveloper

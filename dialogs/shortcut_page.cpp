@@ -37,7 +37,7 @@ ShortcutPage::ShortcutPage(Settings& settings)
               controls.push_back({"設定...", {}, Button{[this, i] { ChooseKey(i); }}, {240, 4 + top, kSmallButtonWidth, 20}});
           }
           return controls;
-      }(), 10005)
+      }())
 {
     for (size_t i = 0; i < rows_.size(); ++i) {
         rows_[i].key = settings_.*kBindings[i].key;

@@ -51,8 +51,6 @@ struct Sample {
     std::vector<int> warnings;
 };
 
-constexpr int kFirstId = 101;
-
 // The dialog's controls by their place among its children.
 enum Position {
     kNameEdit = 1,
@@ -98,7 +96,7 @@ std::vector<FieldRow<Sample>> SampleRows(int* closed)
 
 class RowsDialog : public RkDialogModeless {
 public:
-    explicit RowsDialog(int* closed) : rows_(SampleRows(closed), kFirstId) {}
+    explicit RowsDialog(int* closed) : rows_(SampleRows(closed)) {}
 
     DWORD GetStyle() const override { return WS_CAPTION | WS_THICKFRAME; }
     bool Created() override
@@ -160,17 +158,17 @@ protected:
 TEST_F(FieldRowsTest, ControlsComeInRowOrderAndTheNumberedOnesCountFromTheFirstId)
 {
     const std::vector<std::tuple<std::string, int, std::string>> expected = {
-        {"Static", 0, "名前"},     {"Edit", 0, ""},           {"Button", 101, "追加を使う"},
-        {"Static", 0, "追加"},     {"Edit", 0, ""},           {"Button", 102, "参照..."},
+        {"Static", 0, "名前"},     {"Edit", 0, ""},           {"Button", 10001, "追加を使う"},
+        {"Static", 0, "追加"},     {"Edit", 0, ""},           {"Button", 10002, "参照..."},
         {"Static", 0, "レベル"},   {"ComboBox", 0, ""},       {"ComboBox", 0, ""},
         {"Static", 0, "濃さ"},     {"ComboBox", 0, ""},       {"Static", 0, "ヘッダ"},
         {"ComboBox", 0, ""},       {"Static", 0, "パス"},     {"ListBox", 0, ""},
-        {"Button", 103, "追加"},   {"Button", 104, "変更"},   {"Button", 105, "削除"},
-        {"Button", 106, "相対化\n絶対化"},                  {"Static", 0, "定義"},
-        {"ListBox", 107, ""},      {"Edit", 0, ""},           {"Button", 108, "追加"},
-        {"Button", 109, "変更"},   {"Button", 110, "削除"},   {"Static", 0, "番号"},
-        {"ListBox", 0, ""},        {"Edit", 0, ""},           {"Button", 111, "追加"},
-        {"Button", 112, "削除"},   {"Button", 113, "閉じる"},
+        {"Button", 10003, "追加"},   {"Button", 10004, "変更"},   {"Button", 10005, "削除"},
+        {"Button", 10006, "相対化\n絶対化"},                  {"Static", 0, "定義"},
+        {"ListBox", 10007, ""},      {"Edit", 0, ""},           {"Button", 10008, "追加"},
+        {"Button", 10009, "変更"},   {"Button", 10010, "削除"},   {"Static", 0, "番号"},
+        {"ListBox", 0, ""},        {"Edit", 0, ""},           {"Button", 10011, "追加"},
+        {"Button", 10012, "削除"},   {"Button", 10013, "閉じる"},
     };
     std::vector<std::tuple<std::string, int, std::string>> shown;
     for (const RkGui::Window& child : window_.Children()) {
@@ -178,7 +176,7 @@ TEST_F(FieldRowsTest, ControlsComeInRowOrderAndTheNumberedOnesCountFromTheFirstI
         shown.emplace_back(child.ClassName(), child.Id(), hasItems ? "" : child.Text());
     }
     EXPECT_EQ(shown, expected);
-    window_.Child(113).Click();
+    window_.Child(10013).Click();
     EXPECT_EQ(closed_, 1);
 }
 
@@ -192,14 +190,14 @@ TEST_F(FieldRowsTest, PlacesCountFromTheClientEdges)
     };
     const Case cases[] = {
         {"edit", At(kNameEdit), {70, 4, 420, 20}, {70, 4, 560, 20}},
-        {"browse", window_.Child(102), {450, 56, 46, 20}, {590, 56, 46, 20}},
+        {"browse", window_.Child(10002), {450, 56, 46, 20}, {590, 56, 46, 20}},
         {"path list", At(kPaths), {4, 184, 428, 100}, {4, 184, 568, 100}},
-        {"toggle", window_.Child(106), {436, 268, 60, 36}, {576, 268, 60, 36}},
+        {"toggle", window_.Child(10006), {436, 268, 60, 36}, {576, 268, 60, 36}},
         {"text edit", At(kDefineEdit), {336, 308, 148, 20}, {476, 308, 148, 20}},
-        {"change text", window_.Child(109), {336, 364, 60, 24}, {476, 364, 60, 24}},
+        {"change text", window_.Child(10009), {336, 364, 60, 24}, {476, 364, 60, 24}},
         {"number edit", At(kNumberEdit), {144, 432, 60, 20}, {144, 432, 60, 20}},
-        {"delete number", window_.Child(112), {144, 492, 60, 24}, {144, 492, 60, 24}},
-        {"button", window_.Child(113), {440, 496, 56, 20}, {580, 576, 56, 20}},
+        {"delete number", window_.Child(10012), {144, 492, 60, 24}, {144, 492, 60, 24}},
+        {"button", window_.Child(10013), {440, 496, 56, 20}, {580, 576, 56, 20}},
     };
     const auto expectPlaces = [&](RECT Case::*place) {
         for (const Case& c : cases) {
@@ -222,7 +220,7 @@ TEST_F(FieldRowsTest, EveryKindShowsItsFieldAndStoresWhatTheUserChanged)
     dialog_.Fields().Load(sample);
 
     EXPECT_EQ(At(kNameEdit).Text(), "名前 \"表\"");
-    EXPECT_TRUE(window_.Child(101).IsChecked());
+    EXPECT_TRUE(window_.Child(10001).IsChecked());
     EXPECT_EQ(At(kExtraEdit).Text(), "C:\\x.txt");
     EXPECT_EQ(Selected(At(kLevel)), 2);
     EXPECT_EQ(Selected(At(kAlternative)), 1);
@@ -237,7 +235,7 @@ TEST_F(FieldRowsTest, EveryKindShowsItsFieldAndStoresWhatTheUserChanged)
     EXPECT_EQ(Items(At(kNumbers)), (std::vector<std::string>{"100", "4996"}));
 
     At(kNameEdit).ReplaceText("別の名前");
-    window_.Child(101).Click();
+    window_.Child(10001).Click();
     At(kExtraEdit).ReplaceText("D:\\y.txt");
     At(kLevel).Pick(0);
     At(kAlternative).Pick(0);
@@ -274,9 +272,9 @@ TEST_F(FieldRowsTest, AChoiceWithoutTheValueLeavesTheFieldAsItIs)
 TEST_F(FieldRowsTest, ACheckBoxEnablesItsRowsWithTheirLabels)
 {
     const std::vector<RkGui::Window> enabled = {
-        At(kExtraLabel), At(kExtraEdit), window_.Child(102), At(kHeaderLabel),
+        At(kExtraLabel), At(kExtraEdit), window_.Child(10002), At(kHeaderLabel),
         At(kHeader)};
-    const std::vector<RkGui::Window> always = {At(kNameEdit), At(kLevel), window_.Child(103)};
+    const std::vector<RkGui::Window> always = {At(kNameEdit), At(kLevel), window_.Child(10003)};
     const auto expectEnabled = [&](bool expected, const std::string& when) {
         for (const RkGui::Window& control : enabled) {
             EXPECT_EQ(control.IsEnabled(), expected) << when << ": " << control.Text();
@@ -288,9 +286,9 @@ TEST_F(FieldRowsTest, ACheckBoxEnablesItsRowsWithTheirLabels)
     Sample sample;
     dialog_.Fields().Load(sample);
     expectEnabled(false, "loaded unchecked");
-    window_.Child(101).Click();
+    window_.Child(10001).Click();
     expectEnabled(true, "checked by the user");
-    window_.Child(101).Click();
+    window_.Child(10001).Click();
     expectEnabled(false, "unchecked by the user");
     sample.useExtra = true;
     dialog_.Fields().Load(sample);
@@ -303,47 +301,47 @@ TEST_F(FieldRowsTest, TheButtonsBesideTheListsEditTheirEntries)
     sample.paths = {"C:\\p\\inc", "..\\lib"};
     dialog_.Fields().Load(sample);
     const RkGui::Window paths = At(kPaths);
-    window_.Child(103).Click();
+    window_.Child(10003).Click();
     paths.Pick(0);
-    window_.Child(104).Click();
+    window_.Child(10004).Click();
     paths.Pick(1);
-    window_.Child(106).Click();
+    window_.Child(10006).Click();
     EXPECT_EQ(Items(paths), (std::vector<std::string>{"C:\\p\\inc2", ToggleRelativePath("..\\lib", kFolder),
                                                       "C:\\p\\new"}));
     EXPECT_EQ(static_cast<int>(::SendMessageW(paths.Handle(), LB_GETCURSEL, 0, 0)), 1) << "stays selected";
     paths.Pick(0);
-    window_.Child(105).Click();
+    window_.Child(10005).Click();
     EXPECT_EQ(Items(paths).size(), 2u);
 
     const RkGui::Window defines = At(kDefines);
     const RkGui::Window defineEdit = At(kDefineEdit);
     for (const char* text : {"WIN32", "WIN32", "", "win32"}) {
         defineEdit.ReplaceText(text);
-        window_.Child(108).Click();
+        window_.Child(10008).Click();
     }
     EXPECT_EQ(Items(defines), (std::vector<std::string>{"WIN32", "win32"}));
     defines.Pick(1);
     EXPECT_EQ(defineEdit.Text(), "win32") << "the selected entry shows in the edit";
     defineEdit.ReplaceText("WIN32");
-    window_.Child(109).Click();
+    window_.Child(10009).Click();
     EXPECT_EQ(Items(defines), (std::vector<std::string>{"WIN32", "win32"})) << "an entry already listed";
     defineEdit.ReplaceText("_DEBUG");
-    window_.Child(109).Click();
+    window_.Child(10009).Click();
     EXPECT_EQ(Items(defines), (std::vector<std::string>{"WIN32", "_DEBUG"}));
-    window_.Child(110).Click();
+    window_.Child(10010).Click();
     EXPECT_EQ(Items(defines), (std::vector<std::string>{"WIN32"}));
 
     const RkGui::Window numbers = At(kNumbers);
     const RkGui::Window numberEdit = At(kNumberEdit);
     for (const char* text : {"4996", "100", "100"}) {
         numberEdit.ReplaceText(text);
-        window_.Child(111).Click();
+        window_.Child(10011).Click();
     }
     numberEdit.ReplaceText("");
-    window_.Child(111).Click();
+    window_.Child(10011).Click();
     EXPECT_EQ(Items(numbers), (std::vector<std::string>{"100", "100", "4996"}));
     numbers.Pick(0);
-    window_.Child(112).Click();
+    window_.Child(10012).Click();
 
     dialog_.Fields().Save(sample);
     EXPECT_EQ(sample.defines, (std::vector<std::string>{"WIN32"}));
