@@ -39,7 +39,10 @@ public:
     Project::Structure* GetCurrentStructure() const { return current_; }
 
 private:
-    const Project& GetEditedProject() const override { return project_; }
+    std::string GetProjectFolder() const override { return project_.GetDirectoryPath(); }
+    const Project::ElementList& GetProjectFiles() const override { return project_.GetFiles(); }
+    std::string MakeStoredPath(const std::string& path) const override { return project_.MakeRelativePath(path); }
+    std::string GetAbsolutePath(const std::string& stored) const override { return project_.GetAbsolutePath(stored); }
     void ShowVariables() const override { variablesDialog_.Show(); }
 
     void AddPages();

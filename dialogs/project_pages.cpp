@@ -18,7 +18,7 @@ std::function<std::vector<std::string>()> FilesOf(const PageSite& site)
 {
     return [&site] {
         std::vector<std::string> texts;
-        for (const auto& file : site.GetEditedProject().GetFiles()) {
+        for (const auto& file : site.GetProjectFiles()) {
             if (dynamic_cast<const Kind*>(file.get()) != nullptr) {
                 texts.push_back(file->GetText());
             }
@@ -29,7 +29,7 @@ std::function<std::vector<std::string>()> FilesOf(const PageSite& site)
 
 std::function<std::string()> ProjectFolder(const PageSite& site)
 {
-    return [&site] { return site.GetEditedProject().GetDirectoryPath(); };
+    return [&site] { return site.GetProjectFolder(); };
 }
 
 PathChooser IncludeFolderChooser(const PageSite& site)
@@ -38,7 +38,7 @@ PathChooser IncludeFolderChooser(const PageSite& site)
         RkFolderBrowserDialog browser;
         browser.SetTitle("インクルードパスを選択してください。");
         // The browser only knows absolute folders.
-        const std::string folder = site.GetEditedProject().GetDirectoryPath();
+        const std::string folder = site.GetProjectFolder();
         browser.SetFolder(!entry.empty() && IsRelative(entry) ? ToggleRelativePath(entry, folder) : entry);
         if (!browser.Show(&owner)) {
             return std::nullopt;
@@ -124,7 +124,7 @@ std::vector<PageTable<S>> StructurePages(const PageSite& site)
              {"拡張スクリプトのパス", Place{4, 138, 160, 16}, &S::ExtensionScriptPath,
               BrowseEdit{"スクリプトファイル(*.*)", "*.*", {W - 46, 156, 42, 20},
                          [&site](const std::string& path) {
-                             return ToggleRelativePath(path, site.GetEditedProject().GetDirectoryPath());
+                             return ToggleRelativePath(path, site.GetProjectFolder());
                          }},
               {4, 156, W - 54, 20}},
          }},
@@ -134,9 +134,9 @@ std::vector<PageTable<S>> StructurePages(const PageSite& site)
 PageTable<Project::Properties> CommonPage(const PageSite& site)
 {
     using P = Project::Properties;
-    const auto absolute = [&site](const std::string& path) { return site.GetEditedProject().GetAbsolutePath(path); };
+    const auto absolute = [&site](const std::string& path) { return site.GetAbsolutePath(path); };
     // Kept relative to the project folder where it can be.
-    const auto stored = [&site](const std::string& path) { return site.GetEditedProject().MakeRelativePath(path); };
+    const auto stored = [&site](const std::string& path) { return site.MakeStoredPath(path); };
     return {"共通",
             {
                 {"※ここの設定はプロジェクト構成によらず共通で設定されます。", Place{4, 8, W - 8, 16}},

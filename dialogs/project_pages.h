@@ -10,12 +10,19 @@
 
 namespace NemvoDeveloper {
 
-// What the pages ask of the dialog that shows them.
+// What the pages ask of the dialog that shows them: the edited project's
+// folder and files, its two forms of a path, and the variables list.
 class PageSite {
 public:
     virtual ~PageSite() = default;
-    // The project being edited: its folder, its files, its icon.
-    virtual const Project& GetEditedProject() const = 0;
+    // The base of the project's relative paths.
+    virtual std::string GetProjectFolder() const = 0;
+    // The files of the project's tree, for the choices of file names.
+    virtual const Project::ElementList& GetProjectFiles() const = 0;
+    // A path as the project keeps it (relative to its folder where it can
+    // be), and the file such a path names.
+    virtual std::string MakeStoredPath(const std::string& path) const = 0;
+    virtual std::string GetAbsolutePath(const std::string& stored) const = 0;
     virtual void ShowVariables() const = 0;
 };
 
