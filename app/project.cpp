@@ -13,44 +13,62 @@ constexpr RkSourcePosition kRootIsNeverStored{"project", 62};
 
 }  // namespace
 
-const std::map<Platform, std::string>& StoredNames<Platform>::Table()
+const std::vector<StoredName<Platform>>& StoredNames<Platform>::Table()
 {
-    static const std::map<Platform, std::string> table = {{Platform::X86, "X86"}, {Platform::X64, "X64"}};
+    static const std::vector<StoredName<Platform>> table = {
+        {Platform::X86, "X86", "x86"},
+        {Platform::X64, "X64", "x64"},
+    };
     return table;
 }
 
-const std::map<Project::TargetKind, std::string>& StoredNames<Project::TargetKind>::Table()
+const std::vector<StoredName<Project::TargetKind>>& StoredNames<Project::TargetKind>::Table()
 {
     using Kind = Project::TargetKind;
-    static const std::map<Kind, std::string> table = {
-        {Kind::Console, "Console"},
-        {Kind::Windows, "Windows"},
-        {Kind::DynamicLinkLibrary, "DynamicLinkLibrary"},
-        {Kind::StaticLibrary, "StaticLibrary"},
+    static const std::vector<StoredName<Kind>> table = {
+        {Kind::Windows, "Windows", "Windowsアプリケーション"},
+        {Kind::Console, "Console", "コンソールアプリケーション"},
+        {Kind::DynamicLinkLibrary, "DynamicLinkLibrary", "ダイナミックリンクライブラリ"},
+        {Kind::StaticLibrary, "StaticLibrary", "スタティックライブラリ"},
     };
     return table;
 }
 
-const std::map<Project::OptimizeKind, std::string>& StoredNames<Project::OptimizeKind>::Table()
+const std::vector<StoredName<Project::OptimizeKind>>& StoredNames<Project::OptimizeKind>::Table()
 {
     using Kind = Project::OptimizeKind;
-    static const std::map<Kind, std::string> table = {
-        {Kind::NoSpecify, "NoSpecify"}, {Kind::NoOptimize, "NoOptimize"}, {Kind::Smallest, "Smallest"},
-        {Kind::Fastest, "Fastest"},     {Kind::Full, "Full"},
+    static const std::vector<StoredName<Kind>> table = {
+        {Kind::NoSpecify, "NoSpecify", "指定なし"},
+        {Kind::NoOptimize, "NoOptimize", "無効 (/Od)"},
+        {Kind::Smallest, "Smallest", "サイズの最小化 (/O1)"},
+        {Kind::Fastest, "Fastest", "実行速度の最大化 (/O2)"},
+        {Kind::Full, "Full", "最大限の最適化 (/Ox)"},
     };
     return table;
 }
 
-const std::map<Project::RuntimeLibrary, std::string>& StoredNames<Project::RuntimeLibrary>::Table()
+const std::vector<StoredName<Project::RuntimeLibrary>>& StoredNames<Project::RuntimeLibrary>::Table()
 {
     using Library = Project::RuntimeLibrary;
-    static const std::map<Library, std::string> table = {
-        {Library::Static, "Static"},
-        {Library::StaticDebug, "StaticDebug"},
-        {Library::Dynamic, "Dynamic"},
-        {Library::DynamicDebug, "DynamicDebug"},
+    static const std::vector<StoredName<Library>> table = {
+        {Library::Static, "Static", "マルチスレッド (/MT)"},
+        {Library::StaticDebug, "StaticDebug", "マルチスレッド デバッグ (/MTd)"},
+        {Library::Dynamic, "Dynamic", "マルチスレッド DLL (/MD)"},
+        {Library::DynamicDebug, "DynamicDebug", "マルチスレッド デバッグ DLL (/MDd)"},
     };
     return table;
+}
+
+const FieldTable<Project::Properties>& Project::Properties::Fields()
+{
+    using P = Properties;
+    static const FieldTable<P> fields = {
+        {"Name", "name", &P::Name},
+        {"UseIcon", "use_icon", &P::UseIcon},
+        {"IconFilePath", "icon_file_path", &P::IconFilePath},
+        {"IconFileIndex", "icon_file_index", &P::IconFileIndex},
+    };
+    return fields;
 }
 
 const FieldTable<Project::Structure>& Project::Structure::Fields()
@@ -105,11 +123,8 @@ Project::Project() : root_(this)
 void Project::Reset(const std::string& path)
 {
     path_ = path;
-    name_.clear();
-    iconFilePath_.clear();
-    useIcon_ = false;
-    iconFileIndex_ = 0;
-    root_.SetText(name_);
+    properties_ = Properties();
+    root_.SetText(properties_.Name);
     directories_.clear();
     files_.clear();
     structures_.clear();
@@ -175,7 +190,7 @@ std::string Project::GetAbsolutePath(const std::string& elementText) const
 
 std::string Project::GetIconFileAbsolutePath() const
 {
-    return GetAbsolutePath(iconFilePath_);
+    return GetAbsolutePath(properties_.IconFilePath);
 }
 
 void Project::ForEachFile(const std::function<void(File&, int)>& function)

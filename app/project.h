@@ -19,7 +19,7 @@ enum class Platform { X86 = 0, X64 = 1 };
 
 template <>
 struct StoredNames<Platform> {
-    static const std::map<Platform, std::string>& Table();
+    static const std::vector<StoredName<Platform>>& Table();
 };
 
 class Project {
@@ -149,6 +149,18 @@ public:
         virtual Element* GetElement(Item item) const = 0;
     };
 
+    // What the project says of itself besides its elements and structures.
+    struct Properties {
+        std::string Name;
+        bool UseIcon = false;
+        std::string IconFilePath;
+        int IconFileIndex = 0;
+
+        // The fields in the order of the project file, with their keys and
+        // script names.
+        static const FieldTable<Properties>& Fields();
+    };
+
     using ElementList = std::vector<std::shared_ptr<Element>>;
     using StructureList = std::vector<std::shared_ptr<Structure>>;
 
@@ -160,14 +172,16 @@ public:
 
     const std::string& GetPath() const { return path_; }
     void SetPath(std::string path) { path_ = std::move(path); }
-    const std::string& GetName() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
-    bool GetUseIcon() const { return useIcon_; }
-    void SetUseIcon(bool useIcon) { useIcon_ = useIcon; }
-    const std::string& GetIconFilePath() const { return iconFilePath_; }
-    void SetIconFilePath(std::string path) { iconFilePath_ = std::move(path); }
-    int GetIconFileIndex() const { return iconFileIndex_; }
-    void SetIconFileIndex(int index) { iconFileIndex_ = index; }
+    Properties& GetProperties() { return properties_; }
+    const Properties& GetProperties() const { return properties_; }
+    const std::string& GetName() const { return properties_.Name; }
+    void SetName(std::string name) { properties_.Name = std::move(name); }
+    bool GetUseIcon() const { return properties_.UseIcon; }
+    void SetUseIcon(bool useIcon) { properties_.UseIcon = useIcon; }
+    const std::string& GetIconFilePath() const { return properties_.IconFilePath; }
+    void SetIconFilePath(std::string path) { properties_.IconFilePath = std::move(path); }
+    int GetIconFileIndex() const { return properties_.IconFileIndex; }
+    void SetIconFileIndex(int index) { properties_.IconFileIndex = index; }
 
     ProjectElement* GetRootElement() { return &root_; }
     ElementList& GetDirectories() { return directories_; }
@@ -200,10 +214,7 @@ public:
 
 private:
     std::string path_;
-    std::string name_;
-    bool useIcon_ = false;
-    std::string iconFilePath_;
-    int iconFileIndex_ = 0;
+    Properties properties_;
     ProjectElement root_;
     ElementList directories_;
     ElementList files_;
@@ -212,15 +223,15 @@ private:
 
 template <>
 struct StoredNames<Project::TargetKind> {
-    static const std::map<Project::TargetKind, std::string>& Table();
+    static const std::vector<StoredName<Project::TargetKind>>& Table();
 };
 template <>
 struct StoredNames<Project::OptimizeKind> {
-    static const std::map<Project::OptimizeKind, std::string>& Table();
+    static const std::vector<StoredName<Project::OptimizeKind>>& Table();
 };
 template <>
 struct StoredNames<Project::RuntimeLibrary> {
-    static const std::map<Project::RuntimeLibrary, std::string>& Table();
+    static const std::vector<StoredName<Project::RuntimeLibrary>>& Table();
 };
 
 // "default.nmp" beside the executable.

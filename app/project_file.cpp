@@ -100,23 +100,12 @@ void WriteStructures(RkIniFile& file, const Project::StructureList& structures)
     file.GetSection(kStructureSection + std::to_string(structures.size())).DeleteSection();
 }
 
-void ReadNameAndIcon(const RkIniFile::Section& section, Project& project)
-{
-    project.SetName(section.GetString("Name", ""));
-    project.SetUseIcon(section.GetBool("UseIcon", false));
-    project.SetIconFilePath(section.GetString("IconFilePath", ""));
-    project.SetIconFileIndex(section.GetInt("IconFileIndex", 0));
-}
-
 // Section Project anew, without its element entries.
 RkIniFile::Section WriteProjectSection(RkIniFile& file, const Project& project)
 {
     RkIniFile::Section section = file.GetSection(kProjectSection);
     section.DeleteSection();
-    section.SetString("Name", project.GetName());
-    section.SetBool("UseIcon", project.GetUseIcon());
-    section.SetString("IconFilePath", project.GetIconFilePath());
-    section.SetInt("IconFileIndex", project.GetIconFileIndex());
+    WriteFields(section, project.GetProperties(), Project::Properties::Fields());
     return section;
 }
 
@@ -170,8 +159,8 @@ void Project::Load(ElementTree& tree)
     const std::vector<ElementEntry> entries = ReadElementEntries(section, path_);
 
     Reset(path_);
-    ReadNameAndIcon(section, *this);
-    root_.SetText(name_);
+    ReadFields(section, properties_, Properties::Fields());
+    root_.SetText(properties_.Name);
 
     std::vector<ElementTree::Item> items{tree.InstallRoot(&root_)};
     items.reserve(entries.size() + 1);
@@ -188,7 +177,7 @@ void Project::Load(ElementTree& tree)
 void Project::LoadNameAndStructures()
 {
     RkIniFile file(path_);
-    ReadNameAndIcon(file.GetSection(kProjectSection), *this);
+    ReadFields(file.GetSection(kProjectSection), properties_, Properties::Fields());
     structures_ = ReadStructures(file);
 }
 

@@ -22,12 +22,20 @@ namespace NemvoDeveloper {
 // The kinds of field, in the order of the alternatives of RecordField::Member.
 enum class FieldKind { kString, kBool, kInt, kEnumeration, kStringList, kIntList };
 
+// A value of an enumeration as the user chooses it.
+struct EnumerationChoice {
+    int number;
+    const char* caption;
+};
+
 // Reads and writes one enumeration field of some record type.
 struct EnumerationAccess {
     std::string (*getName)(const void* record);
     bool (*setName)(void* record, const std::string& name);
     int (*getNumber)(const void* record);
     void (*setNumber)(void* record, int number);
+    // Every value, in the order it is offered.
+    std::vector<EnumerationChoice> (*getChoices)();
 };
 
 // An enumeration field of one record, seen through its stored names (files)
@@ -88,6 +96,13 @@ EnumerationMember<typename Detail::MemberPointer<decltype(member)>::Record> Enum
         },
         [](const void* record) { return static_cast<int>(static_cast<const Record*>(record)->*member); },
         [](void* record, int number) { static_cast<Record*>(record)->*member = static_cast<Enum>(number); },
+        [] {
+            std::vector<EnumerationChoice> choices;
+            for (const StoredName<Enum>& entry : StoredNames<Enum>::Table()) {
+                choices.push_back({static_cast<int>(entry.value), entry.caption});
+            }
+            return choices;
+        },
     };
     return {&access};
 }

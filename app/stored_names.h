@@ -1,36 +1,44 @@
 #pragma once
-// Enumerations whose values are stored in files by name: one process-wide
-// table per enumeration, looked up both ways (names match exactly).
+// Enumerations whose values are stored in files by name and offered to the
+// user by caption: one process-wide table per enumeration, in the order the
+// values are offered, looked up both ways (names match exactly).
 
-#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace NemvoDeveloper {
 
 template <typename E>
-struct StoredNames;  // specialised next to each enumeration: static const std::map<E, std::string>& Table();
+struct StoredName {
+    E value;
+    const char* name;
+    const char* caption;
+};
+
+template <typename E>
+struct StoredNames;  // specialised next to each enumeration: static const std::vector<StoredName<E>>& Table();
 
 template <typename E>
 std::string ToStoredName(E value)
 {
-    const auto& table = StoredNames<E>::Table();
-    const auto found = table.find(value);
-    return found == table.end() ? std::string() : found->second;
+    for (const StoredName<E>& entry : StoredNames<E>::Table()) {
+        if (entry.value == value) {
+            return entry.name;
+        }
+    }
+    return {};
 }
 
 template <typename E>
 std::optional<E> FromStoredName(const std::string& name)
 {
-    static const std::map<std::string, E> reverse = [] {
-        std::map<std::string, E> names;
-        for (const auto& [value, text] : StoredNames<E>::Table()) {
-            names.emplace(text, value);
+    for (const StoredName<E>& entry : StoredNames<E>::Table()) {
+        if (entry.name == name) {
+            return entry.value;
         }
-        return names;
-    }();
-    const auto found = reverse.find(name);
-    return found == reverse.end() ? std::nullopt : std::optional<E>(found->second);
+    }
+    return std::nullopt;
 }
 
 }  // namespace NemvoDeveloper

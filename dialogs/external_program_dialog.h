@@ -4,9 +4,8 @@
 // field; Cancel and closing leave the record untouched. Nothing is checked:
 // an empty name or path is stored as it is.
 
-#include "browse_button.h"
+#include "field_rows.h"
 #include "project_variables_dialog.h"
-#include "rk_control.h"
 #include "rk_dialog.h"
 #include "settings.h"
 
@@ -21,33 +20,12 @@ public:
     bool Created() override;
 
 private:
-    void CreateControls();
-    void Fill();
-    void Store();
-    void LayOut(int width, int height);
-    // The input dialog only makes sense for output shown in the tab.
-    void UpdateInputDialogCheck();
     // Keeps the height and a least width while the user drags an edge.
     WMResult KeepSize(int edge, RECT& rect) const;
     void PlaceVariablesDialog();
 
     Settings::ExternalProgram& program_;
-    RkStatic nameLabel_;
-    RkEdit name_;
-    RkStatic kindLabel_;
-    RkDropDownList kind_;
-    RkStatic pathLabel_;
-    RkEdit path_;
-    BrowseButton browse_;
-    RkStatic argumentLabel_;
-    RkEdit argument_;
-    RkStatic folderLabel_;
-    RkEdit folder_;
-    RkCheckBox useOutputEdit_;
-    RkCheckBox useInputDialog_;
-    RkButton showVariables_;
-    RkButton ok_;
-    RkButton cancel_;
+    FieldRows<Settings::ExternalProgram> rows_;
     int height_ = 0;
     ProjectVariablesDialog variablesDialog_;
 };

@@ -8,14 +8,7 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr int kListId = 10009;
-constexpr int kUpId = 10010;
-constexpr int kDownId = 10011;
-constexpr int kAddId = 10012;
-constexpr int kEditId = 10013;
-constexpr int kDeleteId = 10014;
-// As wide as a browse button: "追加..." and "編集..." need the room.
-constexpr int kButtonWidth = 46;
+using namespace Rows;
 
 // An activated row that the list of programs does not have.
 constexpr RkSourcePosition kRowWithoutProgram{"settings_property_sheet", 542};
@@ -23,14 +16,24 @@ constexpr RkSourcePosition kRowWithoutProgram{"settings_property_sheet", 542};
 }  // namespace
 
 ExternalProgramPage::ExternalProgramPage(Settings& settings)
-    : SettingsPage("外部プログラム"), settings_(settings), programs_(settings.ExternalPrograms)
+    : SettingsPage("外部プログラム"),
+      settings_(settings),
+      programs_(settings.ExternalPrograms),
+      controls_(
+          {
+              {"", {}, Control{&list_, true}, {4, 4, 414, 288}},
+              {"上へ", {}, Button{[this] { MoveUp(); }, &up_}, {424, 4, kSmallButtonWidth, 20}},
+              {"下へ", {}, Button{[this] { MoveDown(); }, &down_}, {424, 28, kSmallButtonWidth, 20}},
+              {"追加...", {}, Button{[this] { Add(); }, &add_}, {424, 64, kSmallButtonWidth, 20}},
+              {"編集...", {}, Button{[this] { EditSelected(); }, &edit_}, {424, 88, kSmallButtonWidth, 20}},
+              {"削除", {}, Button{[this] { DeleteSelected(); }, &delete_}, {424, 112, kSmallButtonWidth, 20}},
+          })
 {
 }
 
 bool ExternalProgramPage::Created()
 {
-    CreateChild(*this, list_, kListId);
-    list_.MoveWindow(4, 4, 414, 288);
+    controls_.Create(*this);
     list_.SetFullRowSelect(true);
     const std::pair<const char*, int> columns[] = {
         {"名前", 76}, {"タイプ", 48}, {"ファイルパス", 200}, {"引数", 150}, {"作業フォルダ", 150},
@@ -38,28 +41,7 @@ bool ExternalProgramPage::Created()
     for (int i = 0; i < static_cast<int>(std::size(columns)); ++i) {
         list_.InsertColumn(i, columns[i].first, columns[i].second);
     }
-    struct Button {
-        RkButton* button;
-        int id;
-        const char* caption;
-        int top;
-    };
-    const Button buttons[] = {
-        {&up_, kUpId, "上へ", 4},          {&down_, kDownId, "下へ", 28},        {&add_, kAddId, "追加...", 64},
-        {&edit_, kEditId, "編集...", 88}, {&delete_, kDeleteId, "削除", 112},
-    };
-    for (const Button& button : buttons) {
-        CreateChild(*this, *button.button, button.id, button.caption);
-        button.button->MoveWindow(424, button.top, kButtonWidth, 20);
-    }
-    RegisterHandlers();
-    RefreshList(std::nullopt);
-    return true;
-}
-
-void ExternalProgramPage::RegisterHandlers()
-{
-    AddNotifyHandler(kListId, [this](NMHDR* header) {
+    AddNotifyHandler(list_.GetId(), [this](NMHDR* header) {
         if (header->code == static_cast<UINT>(LVN_ITEMACTIVATE)) {
             const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem;
             if (row < 0 || static_cast<size_t>(row) >= programs_.size()) {
@@ -71,21 +53,8 @@ void ExternalProgramPage::RegisterHandlers()
         }
         return Handled();
     });
-    OnButton(kUpId, &ExternalProgramPage::MoveUp);
-    OnButton(kDownId, &ExternalProgramPage::MoveDown);
-    OnButton(kAddId, &ExternalProgramPage::Add);
-    OnButton(kEditId, &ExternalProgramPage::EditSelected);
-    OnButton(kDeleteId, &ExternalProgramPage::DeleteSelected);
-}
-
-void ExternalProgramPage::OnButton(int id, void (ExternalProgramPage::*action)())
-{
-    AddCommandHandler(id, [this, action](int code, HWND) {
-        if (code == BN_CLICKED) {
-            (this->*action)();
-        }
-        return Handled();
-    });
+    RefreshList(std::nullopt);
+    return true;
 }
 
 void ExternalProgramPage::RefreshList(std::optional<size_t> select)

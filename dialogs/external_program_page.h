@@ -3,6 +3,7 @@
 // selected program up and down, to add, edit and delete programs. It edits a
 // copy of the list taken when the sheet is built.
 
+#include "control_rows.h"
 #include "external_program_dialog.h"
 #include "rk_control.h"
 #include "rk_list_view.h"
@@ -24,8 +25,6 @@ public:
     void Store() override;
 
 private:
-    void RegisterHandlers();
-    void OnButton(int id, void (ExternalProgramPage::*action)());
     // Fills the list from the copy and selects the row, if any.
     void RefreshList(std::optional<size_t> select);
     void UpdateButtons();
@@ -46,6 +45,7 @@ private:
     RkButton add_;
     RkButton edit_;
     RkButton delete_;
+    ControlRows controls_;
 };
 
 }  // namespace NemvoDeveloper

@@ -1,6 +1,5 @@
 #include "field_pages.h"
 
-#include "child_control.h"
 #include "rk_device_context.h"
 #include "rk_font.h"
 
@@ -8,16 +7,12 @@ namespace NemvoDeveloper {
 
 namespace {
 
+using namespace Rows;
+
 // The room the pages' controls need, in client pixels: the widest rows end
 // at 466, the lowest at 356 (the compiler pages' search line).
 constexpr int kPageWidth = 472;
 constexpr int kPageHeight = 362;
-
-// The compiler pages' search button below the rows, and under it the line
-// that tells what was found, as wide as the rows: it may name a web site.
-constexpr ControlBox kDetectButton{4, 312, 72, 22};
-constexpr ControlBox kDetectionLine{4, 340, 462, 16};
-constexpr int kDetectButtonId = 10016;
 
 // The platform sizes pages in dialog units of the sheet's own font, "MS
 // Shell Dlg" at 8 points; these are its base units, found as the platform
@@ -38,34 +33,40 @@ SIZE SheetDialogBaseUnits()
     return {(extent.cx / 26 + 1) / 2, metrics.tmHeight};
 }
 
-void Place(RkWindow& control, const ControlBox& box)
+// An edit 412 pixels wide with its browse button after it.
+BrowseEdit BrowseAfterEdit(const char* filterName, const char* pattern, int editTop)
 {
-    control.MoveWindow(box.x, box.y, box.width, box.height);
+    return {filterName, pattern, {420, editTop, kSmallButtonWidth, 20}};
 }
 
 // The three tool rows have a browse button, the three environment rows are
 // wider instead; the rows are 50 pixels apart.
-std::vector<TextFieldsPage::Row> CompilerRows(Settings::Compiler& compiler)
+std::vector<FieldRow<Settings::Compiler>> CompilerRows()
 {
-    using Browse = TextFieldsPage::Browse;
+    using C = Settings::Compiler;
     struct Field {
         const char* caption;
-        std::string* value;
-        std::optional<Browse> browse;
+        std::string C::*value;
+        const char* filterName = nullptr;
+        const char* pattern = nullptr;
     };
     const Field fields[] = {
-        {"Makeコマンド", &compiler.MakeCommandPath, Browse{10001, "Makeコマンド(NMAKE.EXE)", "nmake.exe"}},
-        {"コンパイラ", &compiler.CompilerPath, Browse{10002, "コンパイラ(CL.EXE)", "cl.exe"}},
-        {"リソースコンパイラ", &compiler.ResourceCompilerPath, Browse{10003, "リソースコンパイラ(RC.EXE)", "rc.exe"}},
-        {"環境変数 INCLUDE", &compiler.EnvironmentVariableInclude, std::nullopt},
-        {"環境変数 LIB", &compiler.EnvironmentVariableLib, std::nullopt},
-        {"環境変数 LIBPATH", &compiler.EnvironmentVariableLibpath, std::nullopt},
+        {"Makeコマンド", &C::MakeCommandPath, "Makeコマンド(NMAKE.EXE)", "nmake.exe"},
+        {"コンパイラ", &C::CompilerPath, "コンパイラ(CL.EXE)", "cl.exe"},
+        {"リソースコンパイラ", &C::ResourceCompilerPath, "リソースコンパイラ(RC.EXE)", "rc.exe"},
+        {"環境変数 INCLUDE", &C::EnvironmentVariableInclude},
+        {"環境変数 LIB", &C::EnvironmentVariableLib},
+        {"環境変数 LIBPATH", &C::EnvironmentVariableLibpath},
     };
-    std::vector<TextFieldsPage::Row> rows;
+    std::vector<FieldRow<C>> rows;
     int top = 12;
     for (const Field& field : fields) {
-        const int editWidth = field.browse ? 412 : 460;
-        rows.push_back({field.caption, {4, top, 200, 16}, field.value, {4, top + 18, editWidth, 20}, field.browse});
+        if (field.filterName != nullptr) {
+            rows.push_back({field.caption, Place{4, top, 200, 16}, field.value,
+                            BrowseAfterEdit(field.filterName, field.pattern, top + 18), {4, top + 18, 412, 20}});
+        } else {
+            rows.push_back({field.caption, Place{4, top, 200, 16}, field.value, Edit{}, {4, top + 18, 460, 20}});
+        }
         top += 50;
     }
     return rows;
@@ -73,53 +74,19 @@ std::vector<TextFieldsPage::Row> CompilerRows(Settings::Compiler& compiler)
 
 }  // namespace
 
-TextFieldsPage::TextFieldsPage(std::string title, std::vector<Row> rows)
-    : SettingsPage(std::move(title)), rows_(std::move(rows))
+// The search button below the rows, and under it the line that tells what
+// was found, as wide as the rows: it may name a web site.
+std::vector<FieldRow<Settings::Compiler>> CompilerPage::RowsOf(CompilerPage& page)
 {
-}
-
-bool TextFieldsPage::Created()
-{
-    for (const Row& row : rows_) {
-        auto& controls = *controls_.emplace_back(std::make_unique<Controls>());
-        CreateChild(*this, controls.label, 0, row.caption);
-        Place(controls.label, row.label);
-        if (row.value == nullptr) {
-            continue;
-        }
-        CreateChild(*this, controls.edit);
-        Place(controls.edit, row.edit);
-        if (row.browse) {
-            controls.browse = std::make_unique<BrowseButton>(row.browse->filterName, row.browse->pattern);
-            controls.browse->Create(*this, row.browse->id, controls.edit);
-            Place(*controls.browse, {row.edit.x + row.edit.width + 4, row.edit.y, BrowseButton::kWidth, 20});
-        }
-    }
-    Load();
-    return true;
-}
-
-void TextFieldsPage::Load()
-{
-    for (size_t i = 0; i < rows_.size() && i < controls_.size(); ++i) {
-        if (rows_[i].value != nullptr) {
-            controls_[i]->edit.SetText(*rows_[i].value);
-        }
-    }
-}
-
-void TextFieldsPage::Store()
-{
-    for (size_t i = 0; i < rows_.size() && i < controls_.size(); ++i) {
-        if (rows_[i].value != nullptr) {
-            *rows_[i].value = controls_[i]->edit.GetText();
-        }
-    }
+    std::vector<FieldRow<Settings::Compiler>> rows = CompilerRows();
+    rows.push_back({"自動検出", {}, {}, Button{[&page] { page.DetectAgain(); }}, {4, 312, 72, 22}});
+    rows.push_back({"", {}, {}, Control{&page.detectionLine_}, {4, 340, 462, 16}});
+    return rows;
 }
 
 CompilerPage::CompilerPage(std::string title, Settings::Compiler& compiler, Platform platform,
                            ToolDetection& detection)
-    : TextFieldsPage(std::move(title), CompilerRows(compiler)),
+    : FieldsPage(std::move(title), compiler, RowsOf(*this)),
       compiler_(compiler),
       platform_(platform),
       detection_(detection)
@@ -132,17 +99,8 @@ CompilerPage::CompilerPage(std::string title, Settings::Compiler& compiler, Plat
 
 bool CompilerPage::Created()
 {
-    TextFieldsPage::Created();
-    CreateChild(*this, detectButton_, kDetectButtonId, "自動検出");
-    Place(detectButton_, kDetectButton);
-    CreateChild(*this, detectionLine_, 0, detection_.Describe());
-    Place(detectionLine_, kDetectionLine);
-    AddCommandHandler(kDetectButtonId, [this](int code, HWND) {
-        if (code == BN_CLICKED) {
-            DetectAgain();
-        }
-        return Handled();
-    });
+    FieldsPage::Created();
+    detectionLine_.SetText(detection_.Describe());
     // The other page may have searched since this one was last shown.
     SetOnSetActive([this] { detectionLine_.SetText(detection_.Describe()); });
     return true;
@@ -160,35 +118,34 @@ void CompilerPage::DetectAgain()
 }
 
 CombinationPage::CombinationPage(Settings& settings)
-    : TextFieldsPage("連携", {
-                                 {"エディタのパス", {4, 12, 100, 16}, &settings.EditorPath, {4, 30, 412, 20},
-                                  Browse{10004, "エディタ(*.EXE)", "*.exe"}},
-                                 {"エディタを開く際の引数", {4, 62, 400, 16}, &settings.EditorArgument, {4, 80, 462, 20}},
-                                 {"( @@file@@：ファイル名    @@line@@：行番号 )", {4, 104, 400, 20}},
-                             })
+    : FieldsPage("連携", settings,
+                 {
+                     {"エディタのパス", Place{4, 12, 100, 16}, &Settings::EditorPath,
+                      BrowseAfterEdit("エディタ(*.EXE)", "*.exe", 30), {4, 30, 412, 20}},
+                     {"エディタを開く際の引数", Place{4, 62, 400, 16}, &Settings::EditorArgument, Edit{},
+                      {4, 80, 462, 20}},
+                     {"( @@file@@：ファイル名    @@line@@：行番号 )", Place{4, 104, 400, 20}},
+                 })
+{
+}
+
+ViewPage::ViewPage(Settings& settings)
+    : FieldsPage("表示", settings,
+                 {
+                     // Room for the whole caption in the program's font.
+                     {"ツリーのファイルのアイコンに Nemvo Developer のアイコンを使用する。", {},
+                      &Settings::TreeUseOriginalIcon, Check{}, {4, 12, 460, 20}},
+                 })
 {
 }
 
 OtherPage::OtherPage(Settings& settings)
-    : TextFieldsPage("その他", {
-                                   {"拡張スクリプトのパス", {4, 12, 160, 16}, &settings.ExtensionScriptPath, {4, 30, 412, 20},
-                                    Browse{10015, "スクリプトファイル(*.*)", "*.*"}},
-                               })
+    : FieldsPage("その他", settings,
+                 {
+                     {"拡張スクリプトのパス", Place{4, 12, 160, 16}, &Settings::ExtensionScriptPath,
+                      BrowseAfterEdit("スクリプトファイル(*.*)", "*.*", 30), {4, 30, 412, 20}},
+                 })
 {
-}
-
-bool ViewPage::Created()
-{
-    CreateChild(*this, originalIcon_, 0, "ツリーのファイルのアイコンに Nemvo Developer のアイコンを使用する。");
-    // Room for the whole caption in the program's font.
-    originalIcon_.MoveWindow(4, 12, 460, 20);
-    originalIcon_.SetChecked(settings_.TreeUseOriginalIcon);
-    return true;
-}
-
-void ViewPage::Store()
-{
-    settings_.TreeUseOriginalIcon = originalIcon_.IsChecked();
 }
 
 }  // namespace NemvoDeveloper

@@ -2,92 +2,72 @@
 // The pages of the settings sheet that edit plain fields: a compiler's tools
 // and environment values, the editor, the view option, the extension script.
 
-#include "browse_button.h"
+#include "field_rows.h"
 #include "settings.h"
 #include "settings_page.h"
 #include "tool_detection.h"
 
-#include <memory>
-#include <optional>
-#include <vector>
-
 namespace NemvoDeveloper {
 
-// Rows of a label above an edit bound to a string, some with a "参照..."
-// button; a row without a string is a label alone.
-class TextFieldsPage : public SettingsPage {
+// A page whose controls come from the rows, filled from the record when it
+// is first shown and stored back into it.
+template <typename Record>
+class FieldsPage : public SettingsPage {
 public:
-    struct Browse {
-        int id;
-        const char* filterName;
-        const char* pattern;
-    };
-    struct Row {
-        const char* caption;
-        ControlBox label;
-        std::string* value = nullptr;
-        ControlBox edit{};
-        std::optional<Browse> browse{};
-    };
+    FieldsPage(std::string title, Record& record, const std::vector<FieldRow<Record>>& rows)
+        : SettingsPage(std::move(title)), record_(record), rows_(rows)
+    {
+    }
 
-    TextFieldsPage(std::string title, std::vector<Row> rows);
+    bool Created() override
+    {
+        rows_.Create(*this);
+        rows_.Load(record_);
+        return true;
+    }
 
-    bool Created() override;
-    void Store() override;
+    void Store() override { rows_.Save(record_); }
 
 protected:
-    // The bound values into the edits again.
-    void Load();
+    // The record's values into the controls again.
+    void Load() { rows_.Load(record_); }
 
 private:
-    struct Controls {
-        RkStatic label;
-        RkEdit edit;
-        std::unique_ptr<BrowseButton> browse;
-    };
-
-    std::vector<Row> rows_;
-    std::vector<std::unique_ptr<Controls>> controls_;
+    Record& record_;
+    FieldRows<Record> rows_;
 };
 
 // A platform's tools, with a button that searches the machine for them
 // and fills the page with what it finds, and a line that tells what that was.
-class CompilerPage : public TextFieldsPage {
+class CompilerPage : public FieldsPage<Settings::Compiler> {
 public:
     CompilerPage(std::string title, Settings::Compiler& compiler, Platform platform, ToolDetection& detection);
 
     bool Created() override;
 
 private:
+    static std::vector<FieldRow<Settings::Compiler>> RowsOf(CompilerPage& page);
     void DetectAgain();
 
     Settings::Compiler& compiler_;
     Platform platform_;
     ToolDetection& detection_;
-    RkButton detectButton_;
     RkStatic detectionLine_;
 };
 
-class CombinationPage : public TextFieldsPage {
+class CombinationPage : public FieldsPage<Settings> {
 public:
     explicit CombinationPage(Settings& settings);
 };
 
-class OtherPage : public TextFieldsPage {
+class ViewPage : public FieldsPage<Settings> {
 public:
-    explicit OtherPage(Settings& settings);
+    explicit ViewPage(Settings& settings);
 };
 
-class ViewPage : public SettingsPage {
+class OtherPage : public FieldsPage<Settings> {
 public:
-    explicit ViewPage(Settings& settings) : SettingsPage("表示"), settings_(settings) {}
-
-    bool Created() override;
-    void Store() override;
-
-private:
-    Settings& settings_;
-    RkCheckBox originalIcon_;
+    explicit OtherPage(Settings& settings);
 };
 
 }  // namespace NemvoDeveloper

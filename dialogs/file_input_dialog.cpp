@@ -2,61 +2,33 @@
 
 #include "rk_path.h"
 
-#include <initializer_list>
-
 namespace NemvoDeveloper {
 
 namespace {
 
-constexpr int kBrowseId = 10001;
-constexpr int kOkId = 10002;
-constexpr int kCancelId = 10003;
-
-RkWindow::WMResult Handled()
-{
-    return {RkWindow::WMResult::Handled, 0};
-}
+using namespace Rows;
 
 }  // namespace
+
+FileInputDialog::FileInputDialog(std::string path)
+    : path_(std::move(path)),
+      rows_(WithOkCancel<ControlRow>(
+          {
+              {"ファイルパス(&F):", Place{8, 12, 88, 16}},
+              {"", {}, Control{&edit_}, {108, 8, W - 176, 20}},
+              {"参照...", {}, Button{[this] { Browse(); }}, {W - 60, 8, 52, 20}},
+          },
+          [this] { Accept(); }, [this] { EndDialog(0); }, &cancel_))
+{
+}
 
 bool FileInputDialog::Created()
 {
     SetText("ファイルの追加");
-    label_.Create(CreateParameter(this));
-    label_.SetText("ファイルパス(&F):");
-    edit_.Create(CreateParameter(this));
+    rows_.Create(*this);
     edit_.SetText(path_);
-    browse_.Create(CreateParameter(this, kBrowseId));
-    browse_.SetText("参照...");
-    ok_.Create(CreateParameter(this, kOkId));
-    ok_.SetText("OK");
-    cancel_.Create(CreateParameter(this, kCancelId));
-    cancel_.SetText("キャンセル");
-    AddCommandHandler(kBrowseId, [this](int, HWND) {
-        Browse();
-        return Handled();
-    });
-    AddCommandHandler(kOkId, [this](int, HWND) {
-        Accept();
-        return Handled();
-    });
-    AddCommandHandler(kCancelId, [this](int, HWND) {
-        EndDialog(0);
-        return Handled();
-    });
-    OnSize([this](UINT, int width, int height) {
-        label_.MoveWindow(8, 12, 88, 16);
-        edit_.MoveWindow(108, 8, width - 176, 20);
-        browse_.MoveWindow(width - 60, 8, 52, 20);
-        ok_.MoveWindow(width - 196, height - 26, 88, 22);
-        cancel_.MoveWindow(width - 96, height - 26, 88, 22);
-        return Handled();
-    });
     SetClientSize(506, 70, false);
     OnSizing(FixedHeightSizing());
-    for (const RkWindow* control : std::initializer_list<const RkWindow*>{&label_, &edit_, &browse_, &ok_, &cancel_}) {
-        control->Show();
-    }
     cancel_.SetFocus();
     CenterOnParent();
     return true;

@@ -3,6 +3,7 @@
 // with a save dialog. A path naming an existing folder is refused; where the
 // file lies is the caller's business.
 
+#include "control_rows.h"
 #include "rk_control.h"
 #include "rk_dialog.h"
 #include "rk_file_dialog.h"
@@ -13,7 +14,7 @@ namespace NemvoDeveloper {
 
 class FileInputDialog : public RkDialog {
 public:
-    explicit FileInputDialog(std::string path) : path_(std::move(path)) {}
+    explicit FileInputDialog(std::string path);
 
     DWORD GetStyle() const override { return WS_CAPTION | WS_THICKFRAME; }
     DWORD GetExtendedStyle() const override { return WS_EX_TOOLWINDOW; }
@@ -27,11 +28,9 @@ private:
     void Accept();
 
     std::string path_;
-    RkStatic label_;
     RkEdit edit_;
-    RkButton browse_;
-    RkButton ok_;
     RkButton cancel_;
+    ControlRows rows_;
 };
 
 // The filters of the dialogs that choose source files: C++, C, headers,

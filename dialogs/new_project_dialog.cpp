@@ -1,6 +1,5 @@
 #include "new_project_dialog.h"
 
-#include "child_control.h"
 #include "new_project_path.h"
 #include "rk_folder_browser_dialog.h"
 #include "rk_os.h"
@@ -10,55 +9,32 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr int kBrowseId = 10001;
-constexpr int kOkId = 10002;
-constexpr int kCancelId = 10003;
+using namespace Rows;
 
 }  // namespace
+
+// The edits start after the longer label, so no label runs under an edit.
+NewProjectDialog::NewProjectDialog()
+    : rows_(WithOkCancel<ControlRow>(
+          {
+              {"プロジェクトのファイル名", Place{8, 16, 150, 16}, Control{&fileName_}, {160, 12, W - 168, 20}},
+              {"プロジェクトフォルダ", Place{8, 54, 150, 16}, Control{&folder_}, {160, 50, W - 230, 20}},
+              {"参照...", {}, Button{[this] { BrowseFolder(); }}, {W - 60, 50, 52, 20}},
+          },
+          [this] { Accept(); }, [this] { EndDialog(0); }, &cancel_))
+{
+}
 
 bool NewProjectDialog::Created()
 {
     SetText("新規プロジェクト");
-    CreateChild(*this, fileNameLabel_, 0, "プロジェクトのファイル名");
-    CreateChild(*this, fileName_, 0, "project.nmp");
-    CreateChild(*this, folderLabel_, 0, "プロジェクトフォルダ");
-    CreateChild(*this, folder_);
-    CreateChild(*this, browse_, kBrowseId, "参照...");
-    CreateChild(*this, ok_, kOkId, "OK");
-    CreateChild(*this, cancel_, kCancelId, "キャンセル");
-    AddCommandHandler(kBrowseId, [this](int, HWND) {
-        BrowseFolder();
-        return Handled();
-    });
-    AddCommandHandler(kOkId, [this](int, HWND) {
-        Accept();
-        return Handled();
-    });
-    AddCommandHandler(kCancelId, [this](int, HWND) {
-        EndDialog(0);
-        return Handled();
-    });
-    OnSize([this](UINT, int width, int height) {
-        LayOut(width, height);
-        return Handled();
-    });
+    rows_.Create(*this);
+    fileName_.SetText("project.nmp");
     SetClientSize(546, 120, false);
     OnSizing(FixedHeightSizing());
     cancel_.SetFocus();
     CenterOnParent();
     return true;
-}
-
-// The edits start after the longer label, so no label runs under an edit.
-void NewProjectDialog::LayOut(int width, int height)
-{
-    fileNameLabel_.MoveWindow(8, 16, 150, 16);
-    fileName_.MoveWindow(160, 12, width - 168, 20);
-    folderLabel_.MoveWindow(8, 54, 150, 16);
-    folder_.MoveWindow(160, 50, width - 230, 20);
-    browse_.MoveWindow(width - 60, 50, 52, 20);
-    ok_.MoveWindow(width - 196, height - 26, 88, 22);
-    cancel_.MoveWindow(width - 96, height - 26, 88, 22);
 }
 
 void NewProjectDialog::BrowseFolder()

@@ -2,6 +2,7 @@
 // Asks where a new project goes: the project file's name and its folder.
 // OK makes sure the folder exists, creating it with its missing parents.
 
+#include "control_rows.h"
 #include "rk_control.h"
 #include "rk_dialog.h"
 
@@ -11,6 +12,8 @@ namespace NemvoDeveloper {
 
 class NewProjectDialog : public RkDialog {
 public:
+    NewProjectDialog();
+
     DWORD GetStyle() const override { return WS_CAPTION | WS_THICKFRAME; }
     DWORD GetExtendedStyle() const override { return WS_EX_TOOLWINDOW; }
     bool Created() override;
@@ -19,18 +22,14 @@ public:
     const std::string& GetPath() const { return path_; }
 
 private:
-    void LayOut(int width, int height);
     void BrowseFolder();
     void Accept();
 
     std::string path_;
-    RkStatic fileNameLabel_;
     RkEdit fileName_;
-    RkStatic folderLabel_;
     RkEdit folder_;
-    RkButton browse_;
-    RkButton ok_;
     RkButton cancel_;
+    ControlRows rows_;
 };
 
 }  // namespace NemvoDeveloper

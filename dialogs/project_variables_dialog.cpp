@@ -10,13 +10,16 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr int kListId = 10001;
+using namespace Rows;
+
+// The popup menu's command; the list takes 10001.
 constexpr int kCopyNameId = 10002;
 constexpr const char* kFileVariable = "@@file@@";
 
 }  // namespace
 
-ProjectVariablesDialog::ProjectVariablesDialog() : popupMenu_(RkMenu::CreatePopup())
+ProjectVariablesDialog::ProjectVariablesDialog()
+    : popupMenu_(RkMenu::CreatePopup()), rows_({{"", {}, Control{&list_, true}, {2, 2, W - 4, H - 4}}})
 {
     popupMenu_.AppendItem("変数名をコピー(&C)", kCopyNameId);
 }
@@ -24,13 +27,13 @@ ProjectVariablesDialog::ProjectVariablesDialog() : popupMenu_(RkMenu::CreatePopu
 bool ProjectVariablesDialog::Created()
 {
     SetText("使用可能変数一覧");
-    list_.Create(CreateParameter(this, kListId));
+    rows_.Create(*this);
     list_.SetFullRowSelect(true);
     list_.InsertColumn(0, "変数名", 150);
     list_.InsertColumn(1, "説明", 360);
     FillList();
 
-    AddNotifyHandler(kListId, [this](NMHDR* header) {
+    AddNotifyHandler(list_.GetId(), [this](NMHDR* header) {
         if (header->code != static_cast<UINT>(NM_RCLICK)) {
             return WMResult{WMResult::CallDefault, 0};
         }
@@ -50,12 +53,7 @@ bool ProjectVariablesDialog::Created()
         Hide();
         return Handled();
     });
-    OnSize([this](UINT, int width, int height) {
-        list_.MoveWindow(2, 2, width - 4, height - 4);
-        return Handled();
-    });
     SetClientSize(592, 200, false);
-    list_.Show();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // run things, with their descriptions. Modeless: it stays open beside the
 // dialog that shows it, and closing it only hides it.
 
+#include "control_rows.h"
 #include "rk_dialog.h"
 #include "rk_list_view.h"
 #include "rk_menu.h"
@@ -27,6 +28,7 @@ private:
     bool fileVariableShown_ = false;
     RkMenu popupMenu_;
     RkReportListView list_;
+    ControlRows rows_;
 };
 
 }  // namespace NemvoDeveloper

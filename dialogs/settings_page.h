@@ -17,12 +17,4 @@ public:
     virtual void Store() = 0;
 };
 
-// A control's place in its page or dialog, in client pixels.
-struct ControlBox {
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
 }  // namespace NemvoDeveloper

@@ -6,18 +6,35 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr int kEditId = 10001;
-constexpr int kClearId = 10002;
-constexpr int kOkId = 10003;
+using namespace Rows;
 
 }  // namespace
+
+ShortcutKeyDialog::ShortcutKeyDialog(std::string caption)
+    : caption_(std::move(caption)),
+      rows_({
+          {"", {}, Control{&edit_, true}, {4, 4, W - 36, 20}},
+          {"消", {}, Button{[this] {
+               key_ = RkShortcutKey();
+               ShowKey();
+           }},
+           {W - 26, 4, 24, 20}},
+          {"OK", {}, Button{[this] {
+               // A key without a name cannot be shown, nor told apart by the user.
+               if (key_.ToString().empty()) {
+                   key_ = RkShortcutKey();
+               }
+               EndDialog(1);
+           }},
+           {W - 44, H - 24, 40, 20}},
+      })
+{
+}
 
 bool ShortcutKeyDialog::Created()
 {
     SetText(caption_);
-    CreateChild(*this, edit_, kEditId);
-    CreateChild(*this, clear_, kClearId, "消");
-    CreateChild(*this, ok_, kOkId, "OK");
+    rows_.Create(*this);
     ShowKey();
 
     // The edit takes every key itself, so no character ever reaches it; the
@@ -26,28 +43,9 @@ bool ShortcutKeyDialog::Created()
     for (const UINT message : {WM_KEYDOWN, WM_SYSKEYDOWN}) {
         edit_.AddMessageHandler(message, [this](WPARAM wparam, LPARAM) {
             TakeKey(wparam);
-            return WMResult{WMResult::Handled, 0};
+            return Handled();
         });
     }
-    AddCommandHandler(kClearId, [this](int, HWND) {
-        key_ = RkShortcutKey();
-        ShowKey();
-        return WMResult{WMResult::Handled, 0};
-    });
-    AddCommandHandler(kOkId, [this](int, HWND) {
-        // A key without a name cannot be shown, nor told apart by the user.
-        if (key_.ToString().empty()) {
-            key_ = RkShortcutKey();
-        }
-        EndDialog(1);
-        return WMResult{WMResult::Handled, 0};
-    });
-    OnSize([this](UINT, int width, int height) {
-        edit_.MoveWindow(4, 4, width - 36, 20);
-        clear_.MoveWindow(width - 26, 4, 24, 20);
-        ok_.MoveWindow(width - 44, height - 24, 40, 20);
-        return WMResult{WMResult::Handled, 0};
-    });
     SetClientSize(174, 58, false);
     edit_.SetFocus();
     CenterOnParent();

@@ -2,6 +2,7 @@
 // Captures one shortcut key: the user presses the keys in the edit, which
 // shows the key's text. "消" clears it; closing the window keeps nothing.
 
+#include "control_rows.h"
 #include "rk_control.h"
 #include "rk_dialog.h"
 #include "rk_shortcut_key.h"
@@ -13,7 +14,7 @@ namespace NemvoDeveloper {
 class ShortcutKeyDialog : public RkDialog {
 public:
     // The caption names the command the key is for.
-    explicit ShortcutKeyDialog(std::string caption) : caption_(std::move(caption)) {}
+    explicit ShortcutKeyDialog(std::string caption);
 
     DWORD GetStyle() const override { return WS_CAPTION | WS_SYSMENU; }
     DWORD GetExtendedStyle() const override { return WS_EX_TOOLWINDOW; }
@@ -30,8 +31,7 @@ private:
     std::string caption_;
     RkShortcutKey key_;
     RkReadOnlyEdit edit_;
-    RkButton clear_;
-    RkButton ok_;
+    ControlRows rows_;
 };
 
 }  // namespace NemvoDeveloper

@@ -1,12 +1,12 @@
 #include "shortcut_page.h"
 
-#include "browse_button.h"
-#include "child_control.h"
 #include "shortcut_key_dialog.h"
 
 namespace NemvoDeveloper {
 
 namespace {
+
+using namespace Rows;
 
 struct Binding {
     const char* caption;
@@ -21,12 +21,23 @@ constexpr Binding kBindings[] = {
     {"実行", &Settings::ExecuteKey},
 };
 
-constexpr int kFirstSetButtonId = 10005;
 constexpr int kRowHeight = 28;
 
 }  // namespace
 
-ShortcutPage::ShortcutPage(Settings& settings) : SettingsPage("ショートカット"), settings_(settings)
+ShortcutPage::ShortcutPage(Settings& settings)
+    : SettingsPage("ショートカット"), settings_(settings), controls_([this] {
+          std::vector<ControlRow> controls;
+          for (size_t i = 0; i < rows_.size(); ++i) {
+              const int top = static_cast<int>(i) * kRowHeight;
+              // The label is narrower than the row's 128 pixels, so it ends
+              // before the key's edit.
+              controls.push_back({kBindings[i].caption, Place{4, 8 + top, 74, 16}, Control{&rows_[i].text},
+                                  {80, 4 + top, 150, 20}});
+              controls.push_back({"設定...", {}, Button{[this, i] { ChooseKey(i); }}, {240, 4 + top, kSmallButtonWidth, 20}});
+          }
+          return controls;
+      }())
 {
     for (size_t i = 0; i < rows_.size(); ++i) {
         rows_[i].key = settings_.*kBindings[i].key;
@@ -35,24 +46,9 @@ ShortcutPage::ShortcutPage(Settings& settings) : SettingsPage("ショートカ�
 
 bool ShortcutPage::Created()
 {
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        Row& row = rows_[i];
-        const int top = static_cast<int>(i) * kRowHeight;
-        const int id = kFirstSetButtonId + static_cast<int>(i);
-        CreateChild(*this, row.label, 0, kBindings[i].caption);
-        // Narrower than the row's 128 pixels, so the label ends before the key's edit.
-        row.label.MoveWindow(4, 8 + top, 74, 16);
-        CreateChild(*this, row.text);
-        row.text.MoveWindow(80, 4 + top, 150, 20);
+    controls_.Create(*this);
+    for (Row& row : rows_) {
         row.text.SetText(row.key.ToString());
-        CreateChild(*this, row.set, id, "設定...");
-        row.set.MoveWindow(240, 4 + top, BrowseButton::kWidth, 20);
-        AddCommandHandler(id, [this, i](int code, HWND) {
-            if (code == BN_CLICKED) {
-                ChooseKey(i);
-            }
-            return WMResult{WMResult::Handled, 0};
-        });
     }
     return true;
 }

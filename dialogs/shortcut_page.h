@@ -3,11 +3,13 @@
 // when the sheet is built; each key is set through the shortcut key dialog
 // and reaches the settings only when the sheet is confirmed.
 
+#include "control_rows.h"
 #include "rk_control.h"
 #include "settings.h"
 #include "settings_page.h"
 
 #include <array>
+#include <memory>
 
 namespace NemvoDeveloper {
 
@@ -21,15 +23,14 @@ public:
 private:
     struct Row {
         RkShortcutKey key;
-        RkStatic label;
         RkReadOnlyEdit text;
-        RkButton set;
     };
 
     void ChooseKey(size_t row);
 
     Settings& settings_;
     std::array<Row, 4> rows_;
+    ControlRows controls_;
 };
 
 }  // namespace NemvoDeveloper

@@ -1,5 +1,6 @@
 #include "standard_input_dialog.h"
 
+#include "child_control.h"
 #include "rk_font.h"
 #include "rk_wide_text.h"
 
@@ -7,16 +8,20 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr int kSentId = 10001;
-constexpr int kLineId = 10002;
+using namespace Rows;
+
 constexpr WPARAM kEnter = 13;
 
-RkWindow::WMResult Handled()
-{
-    return {RkWindow::WMResult::Handled, 0};
-}
-
 }  // namespace
+
+StandardInputDialog::StandardInputDialog(std::string caption)
+    : caption_(std::move(caption)),
+      rows_({
+          {"", {}, Control{&sent_, true}, {2, 2, W - 4, H - 30}},
+          {"", {}, Control{&line_, true}, {2, H - 24, W - 4, 22}},
+      })
+{
+}
 
 StandardInputDialog::~StandardInputDialog()
 {
@@ -28,12 +33,9 @@ StandardInputDialog::~StandardInputDialog()
 bool StandardInputDialog::Created()
 {
     SetText(caption_);
-    sent_.Create(CreateParameter(this, kSentId));
-    line_.Create(CreateParameter(this, kLineId));
-    for (const RkWindow* edit : {static_cast<RkWindow*>(&sent_), static_cast<RkWindow*>(&line_)}) {
-        edit->SetFont(RkFixedPitchFont());
-        edit->Show();
-    }
+    rows_.Create(*this);
+    sent_.SetFont(RkFixedPitchFont());
+    line_.SetFont(RkFixedPitchFont());
     line_.Subclass();
     line_.AddMessageHandler(WM_CHAR, [this](WPARAM character, LPARAM) {
         if (character != kEnter) {
@@ -49,11 +51,6 @@ bool StandardInputDialog::Created()
             return WMResult{WMResult::CallDefault, 0};
         }
         line_.SetFocus();
-        return Handled();
-    });
-    OnSize([this](UINT, int width, int height) {
-        sent_.MoveWindow(2, 2, width - 4, height - 30);
-        line_.MoveWindow(2, height - 24, width - 4, 22);
         return Handled();
     });
     SetClientSize(300, 200, false);

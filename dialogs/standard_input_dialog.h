@@ -5,6 +5,7 @@
 // the program runs, and shows it. Sending never waits for the program to
 // read: the window answers whatever the program does.
 
+#include "control_rows.h"
 #include "process_runner.h"
 #include "rk_control.h"
 #include "rk_dialog.h"
@@ -15,7 +16,7 @@ namespace NemvoDeveloper {
 
 class StandardInputDialog : public RkDialogModeless {
 public:
-    explicit StandardInputDialog(std::string caption) : caption_(std::move(caption)) {}
+    explicit StandardInputDialog(std::string caption);
     // A window still open (one never shown) goes with the object.
     ~StandardInputDialog() override;
 
@@ -32,6 +33,7 @@ private:
     ProcessRunner::InputSender send_;
     RkOutputEdit sent_;
     RkEdit line_;
+    ControlRows rows_;
 };
 
 }  // namespace NemvoDeveloper

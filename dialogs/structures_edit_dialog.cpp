@@ -7,15 +7,20 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr int kCopyId = 10001;
-constexpr int kDeleteId = 10002;
-constexpr int kOkId = 10003;
-constexpr int kCancelId = 10004;
+using namespace Rows;
 
 }  // namespace
 
 StructuresEditDialog::StructuresEditDialog(const Project::StructureList& structures, RkIcon icon)
-    : icon_(std::move(icon))
+    : icon_(std::move(icon)),
+      rows_(WithOkCancel<ControlRow>(
+          {
+              {"構成一覧", Place{4, 8, 128, 16}, Control{&list_}, {4, 28, W - 120, H - 56}},
+              {"作成する構成名", Place{W - 108, 8, 100, 16}, Control{&nameEdit_}, {W - 108, 28, 100, 20}},
+              {"コピーして作成", {}, Button{[this] { CopyAndCreate(); }}, {W - 108, 56, 100, 24}},
+              {"削除", {}, Button{[this] { DeleteSelected(); }}, {W - 108, 84, 100, 24}},
+          },
+          [this] { EndDialog(1); }, [this] { EndDialog(0); }))
 {
     for (const auto& structure : structures) {
         structures_.push_back(std::make_shared<Project::Structure>(*structure));
@@ -26,58 +31,20 @@ bool StructuresEditDialog::Created()
 {
     SetText("構成の編集");
     SetSmallIcon(icon_.GetHandle());
-    CreateChild(*this, listLabel_, 0, "構成一覧");
-    CreateChild(*this, list_);
+    rows_.Create(*this);
     list_.SetItemHeight(16);
-    CreateChild(*this, nameLabel_, 0, "作成する構成名");
-    CreateChild(*this, nameEdit_);
-    CreateChild(*this, copyButton_, kCopyId, "コピーして作成");
-    CreateChild(*this, deleteButton_, kDeleteId, "削除");
-    CreateChild(*this, okButton_, kOkId, "OK");
-    CreateChild(*this, cancelButton_, kCancelId, "キャンセル");
     for (const auto& structure : structures_) {
         list_.AddText(structure->Name);
     }
-
-    AddCommandHandler(kCopyId, [this](int, HWND) {
-        CopyAndCreate();
-        return Handled();
-    });
-    AddCommandHandler(kDeleteId, [this](int, HWND) {
-        DeleteSelected();
-        return Handled();
-    });
-    AddCommandHandler(kOkId, [this](int, HWND) {
-        EndDialog(1);
-        return Handled();
-    });
     // Escape reaches the dialog as IDCANCEL.
-    for (const int cancel : {kCancelId, IDCANCEL}) {
-        AddCommandHandler(cancel, [this](int, HWND) {
-            EndDialog(0);
-            return Handled();
-        });
-    }
-    OnSize([this](UINT, int width, int height) {
-        LayOut(width, height);
+    AddCommandHandler(IDCANCEL, [this](int, HWND) {
+        EndDialog(0);
         return Handled();
     });
     // Centred while it still has the template's size, then sized.
     CenterOnParent();
     SetClientSize(300, 268, false);
     return true;
-}
-
-void StructuresEditDialog::LayOut(int width, int height)
-{
-    listLabel_.MoveWindow(4, 8, 128, 16);
-    list_.MoveWindow(4, 28, width - 120, height - 56);
-    nameLabel_.MoveWindow(width - 108, 8, 100, 16);
-    nameEdit_.MoveWindow(width - 108, 28, 100, 20);
-    copyButton_.MoveWindow(width - 108, 56, 100, 24);
-    deleteButton_.MoveWindow(width - 108, 84, 100, 24);
-    okButton_.MoveWindow(width - 196, height - 26, 88, 22);
-    cancelButton_.MoveWindow(width - 96, height - 26, 88, 22);
 }
 
 void StructuresEditDialog::CopyAndCreate()

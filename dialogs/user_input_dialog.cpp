@@ -4,31 +4,29 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr int kEditId = 10001;
-constexpr int kOkId = 10002;
+using namespace Rows;
 
 }  // namespace
+
+UserInputDialog::UserInputDialog(std::string caption)
+    : caption_(std::move(caption)),
+      rows_({
+          {"", {}, Control{&edit_, true}, {4, 4, W - 52, 20}},
+          {"OK", {}, Button{[this] {
+               text_ = edit_.GetText();
+               EndDialog(1);
+           }},
+           {W - 44, 4, 40, 20}},
+      })
+{
+}
 
 bool UserInputDialog::Created()
 {
     SetText(caption_);
-    edit_.Create(CreateParameter(this, kEditId));
-    ok_.Create(CreateParameter(this, kOkId));
-    ok_.SetText("OK");
-    AddCommandHandler(kOkId, [this](int, HWND) {
-        text_ = edit_.GetText();
-        EndDialog(1);
-        return WMResult{WMResult::Handled, 0};
-    });
-    OnSize([this](UINT, int width, int) {
-        edit_.MoveWindow(4, 4, width - 52, 20);
-        ok_.MoveWindow(width - 44, 4, 40, 20);
-        return WMResult{WMResult::Handled, 0};
-    });
+    rows_.Create(*this);
     SetClientSize(392, 26, false);
     OnSizing(FixedHeightSizing());
-    edit_.Show();
-    ok_.Show();
     edit_.SetFocus();
     return true;
 }

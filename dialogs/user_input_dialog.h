@@ -1,6 +1,7 @@
 #pragma once
 // Asks the user for a free text, for "@@user_input@@" in a command line.
 
+#include "control_rows.h"
 #include "rk_control.h"
 #include "rk_dialog.h"
 
@@ -10,7 +11,7 @@ namespace NemvoDeveloper {
 
 class UserInputDialog : public RkDialog {
 public:
-    explicit UserInputDialog(std::string caption) : caption_(std::move(caption)) {}
+    explicit UserInputDialog(std::string caption);
 
     DWORD GetStyle() const override { return WS_CAPTION | WS_THICKFRAME; }
     DWORD GetExtendedStyle() const override { return WS_EX_TOOLWINDOW; }
@@ -23,7 +24,7 @@ private:
     std::string caption_;
     std::string text_;
     RkEdit edit_;
-    RkButton ok_;
+    ControlRows rows_;
 };
 
 }  // namespace NemvoDeveloper

@@ -2,6 +2,7 @@
 
 #include "build_stamp.h"
 #include "child_control.h"
+#include "rk_device_context.h"
 #include "rk_wide_text.h"
 
 #include <cwchar>
@@ -11,7 +12,8 @@ namespace NemvoDeveloper {
 
 namespace {
 
-constexpr int kCloseId = 10001;
+using namespace Rows;
+
 constexpr int kProgramIcon = 1000;
 
 }  // namespace
@@ -52,48 +54,32 @@ std::string ProductVersionOf(const std::string& path)
 }
 
 VersionDialog::VersionDialog(const Settings& settings)
-    : settings_(settings), icon_(RkIcon::FromResource(kProgramIcon))
+    : icon_(RkIcon::FromResource(kProgramIcon)),
+      rows_({
+          {"Nemvo Derivezez", Place{60, 12, 100, 24}},
+          {"version 1.1.2", Place{60, 28, 100, 24}},
+          {BuildStampText(__DATE__, __TIME__), Place{60, 44, 200, 24}},
+          {"閉", {}, Button{[this] { Close(); }, &close_}, {180, 12, 40, 24}},
+          {"コンパイラのバージョン", Place{60, 66, 200, 24}},
+          {"x86 : " + ProductVersionOf(settings.GetCompiler(Platform::X86).CompilerPath), Place{60, 84, 200, 24}},
+          {"x64 : " + ProductVersionOf(settings.GetCompiler(Platform::X64).CompilerPath), Place{60, 100, 200, 24}},
+      })
 {
 }
 
 bool VersionDialog::Created()
 {
     SetText("バージョン情報");
-    CreateChild(*this, name_, 0, "Nemvo Derivezez");
-    name_.MoveWindow(60, 12, 100, 24);
-    CreateChild(*this, version_, 0, "version 1.1.2");
-    version_.MoveWindow(60, 28, 100, 24);
-    CreateChild(*this, buildStamp_, 0, BuildStampText(__DATE__, __TIME__));
-    buildStamp_.MoveWindow(60, 44, 200, 24);
-    CreateChild(*this, close_, kCloseId, "閉");
-    close_.MoveWindow(180, 12, 40, 24);
-    CreateChild(*this, compilersCaption_, 0, "コンパイラのバージョン");
-    compilersCaption_.MoveWindow(60, 66, 200, 24);
-    CreateChild(*this, x86_, 0, "x86 : " + ProductVersionOf(settings_.GetCompiler(Platform::X86).CompilerPath));
-    x86_.MoveWindow(60, 84, 200, 24);
-    CreateChild(*this, x64_, 0, "x64 : " + ProductVersionOf(settings_.GetCompiler(Platform::X64).CompilerPath));
-    x64_.MoveWindow(60, 100, 200, 24);
-
-    AddCommandHandler(kCloseId, [this](int, HWND) {
-        Close();
-        return WMResult{WMResult::Handled, 0};
-    });
+    rows_.Create(*this);
     OnPaint([this] {
-        DrawIcon();
-        return WMResult{WMResult::Handled, 0};
+        const RkPaintContext paint(GetHandle());
+        ::DrawIcon(paint.GetHandle(), 10, 10, icon_.GetHandle());
+        return Handled();
     });
     SetClientSize(254, 128, false);
     CenterOnParent();
     close_.SetFocus();
     return true;
-}
-
-void VersionDialog::DrawIcon()
-{
-    PAINTSTRUCT paint;
-    HDC context = ::BeginPaint(GetHandle(), &paint);
-    ::DrawIcon(context, 10, 10, icon_.GetHandle());
-    ::EndPaint(GetHandle(), &paint);
 }
 
 }  // namespace NemvoDeveloper

@@ -2,6 +2,7 @@
 // The version information: the program's name, version and build time, and
 // the product versions of the compilers the settings name.
 
+#include "control_rows.h"
 #include "rk_control.h"
 #include "rk_dialog.h"
 #include "rk_icon.h"
@@ -20,17 +21,9 @@ public:
     bool Created() override;
 
 private:
-    void DrawIcon();
-
-    const Settings& settings_;
     RkIcon icon_;
-    RkStatic name_;
-    RkStatic version_;
-    RkStatic buildStamp_;
     RkButton close_;
-    RkStatic compilersCaption_;
-    RkStatic x86_;
-    RkStatic x64_;
+    ControlRows rows_;
 };
 
 // The product version in a file's version resource (its first language),

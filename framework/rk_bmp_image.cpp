@@ -1,6 +1,6 @@
 #include "rk_bmp_image.h"
 
-#include "rk_scope_exit.h"
+#include "rk_device_context.h"
 #include "rk_system_call.h"
 #include "rk_wide_text.h"
 
@@ -50,15 +50,12 @@ SIZE RkBmpImage::GetSize() const
 RkBmpImage RkBmpImage::ToDib32() const
 {
     const SIZE size = GetSize();
-    HDC screen = ::GetDC(nullptr);
-    HDC source = ::CreateCompatibleDC(screen);
-    HDC target = ::CreateCompatibleDC(screen);
-    const RkScopeExit releaseContexts([&] {
-        ::DeleteDC(source);
-        ::DeleteDC(target);
-        ::ReleaseDC(nullptr, screen);
-    });
-    HBITMAP dib = RkCreateDib32(screen, size.cx, size.cy);
+    const RkDeviceContext screen = RkDeviceContext::FromWindow(nullptr);
+    const RkDeviceContext sourceContext = screen.CreateCompatible();
+    const RkDeviceContext targetContext = screen.CreateCompatible();
+    HDC source = sourceContext.GetHandle();
+    HDC target = targetContext.GetHandle();
+    HBITMAP dib = RkCreateDib32(screen.GetHandle(), size.cx, size.cy);
     if (dib == nullptr) {
         RK_THROW_LAST_ERROR("::CreateDIBSection");
     }

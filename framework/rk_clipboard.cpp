@@ -1,5 +1,6 @@
 #include "rk_clipboard.h"
 
+#include "rk_global_memory.h"
 #include "rk_system_call.h"
 
 #include <cstring>
@@ -22,21 +23,21 @@ bool SetClipboardText(std::string_view text)
     if (!::EmptyClipboard()) {
         RK_THROW_LAST_ERROR("::EmptyClipboard");
     }
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, text.size() + 1);
-    if (memory == nullptr) {
+    RkGlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, text.size() + 1));
+    if (!memory) {
         RK_THROW_LAST_ERROR("::GlobalAlloc");
     }
-    void* bytes = ::GlobalLock(memory);
+    void* bytes = ::GlobalLock(memory.get());
     if (bytes == nullptr) {
-        ::GlobalFree(memory);
         RK_THROW_LAST_ERROR("::GlobalLock");
     }
     std::memcpy(bytes, text.data(), text.size());
     static_cast<char*>(bytes)[text.size()] = '\0';
-    ::GlobalUnlock(memory);
-    if (::SetClipboardData(CF_TEXT, memory) == nullptr) {
-        ::GlobalFree(memory);
+    ::GlobalUnlock(memory.get());
+    if (::SetClipboardData(CF_TEXT, memory.get()) == nullptr) {
         RK_THROW_LAST_ERROR("::SetClipboardData");
     }
+    // The clipboard owns it now.
+    memory.release();
     return true;
 }

@@ -73,3 +73,10 @@ void RkDeviceContext::DeleteObject(HGDIOBJ object)
         RK_THROW_LAST_ERROR("::DeleteObject");
     }
 }
+
+RkPaintContext::RkPaintContext(HWND window) : window_(window), context_(::BeginPaint(window, &paint_)) {}
+
+RkPaintContext::~RkPaintContext()
+{
+    ::EndPaint(window_, &paint_);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A device context with the window it came from; released (window
-// contexts) or deleted (memory contexts) with its last copy.
+// contexts) or deleted (memory contexts) with its last copy. RkPaintContext
+// is the context of one paint message.
 
 #include <windows.h>
 
@@ -35,4 +36,21 @@ private:
     explicit RkDeviceContext(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
     std::shared_ptr<State> state_;
+};
+
+// BeginPaint when made, EndPaint when gone: painting a window's invalid
+// area in a paint handler.
+class RkPaintContext {
+public:
+    explicit RkPaintContext(HWND window);
+    ~RkPaintContext();
+    RkPaintContext(const RkPaintContext&) = delete;
+    RkPaintContext& operator=(const RkPaintContext&) = delete;
+
+    HDC GetHandle() const { return context_; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC context_;
 };

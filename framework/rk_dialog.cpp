@@ -31,15 +31,12 @@ INT_PTR CALLBACK ModelessDialogProcedure(HWND handle, UINT message, WPARAM wpara
 
 RkDialog::RkDialog() : template_(::GlobalAlloc(GPTR, kTemplateSize))
 {
-    if (template_ == nullptr) {
+    if (!template_) {
         RK_THROW_LAST_ERROR("::GlobalAlloc");
     }
 }
 
-RkDialog::~RkDialog()
-{
-    ::GlobalFree(template_);
-}
+RkDialog::~RkDialog() = default;
 
 void RkDialog::Create(const CreateParameter&)
 {
@@ -48,7 +45,7 @@ void RkDialog::Create(const CreateParameter&)
 
 const DLGTEMPLATE* RkDialog::GetTemplate() const
 {
-    return static_cast<const DLGTEMPLATE*>(template_);
+    return static_cast<const DLGTEMPLATE*>(template_.get());
 }
 
 void RkDialog::PrepareToShow(RkWindow* parent)
@@ -58,7 +55,7 @@ void RkDialog::PrepareToShow(RkWindow* parent)
     SetInstance(parent != nullptr ? parent->GetInstance() : ::GetModuleHandleW(nullptr));
     // Size, title and controls come later, from Created(); the menu, class
     // and title words after the header stay zero.
-    auto* description = static_cast<DLGTEMPLATE*>(template_);
+    auto* description = static_cast<DLGTEMPLATE*>(template_.get());
     description->style = GetStyle();
     description->dwExtendedStyle = GetExtendedStyle();
     description->cdit = 0;

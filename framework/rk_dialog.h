@@ -4,6 +4,7 @@
 // its owner.
 
 #include "rk_form.h"
+#include "rk_global_memory.h"
 
 #include <string>
 
@@ -33,7 +34,7 @@ protected:
     bool WasRefused() const { return refused_; }
 
 private:
-    HGLOBAL template_;
+    RkGlobalMemory template_;
     int result_ = 0;
     bool refused_ = false;
 };

@@ -116,7 +116,11 @@ private:
 
 class RkOpenFileDialog : public RkFileDialog {
 public:
-    explicit RkOpenFileDialog(int bufferSize) : RkFileDialog(bufferSize) {}
+    // Room for a long path in any encoding the dialog may hand back, and for
+    // the names of a multiple selection.
+    static constexpr int kDefaultBufferSize = 33280;
+
+    explicit RkOpenFileDialog(int bufferSize = kDefaultBufferSize) : RkFileDialog(bufferSize) {}
 
     bool IsReadOnlyChecked() const { return readOnlyChecked_; }
     void SetReadOnlyChecked(bool value) { readOnlyChecked_ = value; }

@@ -1,6 +1,6 @@
 #include "rk_icon.h"
 
-#include "rk_scope_exit.h"
+#include "rk_device_context.h"
 #include "rk_system_call.h"
 #include "rk_wide_text.h"
 
@@ -68,10 +68,8 @@ RkBmpImage RkIcon::ToBitmap() const
     }
     ::DeleteObject(info.hbmMask);
 
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    ::ReleaseDC(nullptr, screen);
-    const RkScopeExit deleteMemory([memory] { ::DeleteDC(memory); });
+    const RkDeviceContext memoryContext = RkDeviceContext::FromWindow(nullptr).CreateCompatible();
+    HDC memory = memoryContext.GetHandle();
     HBITMAP dib = RkCreateDib32(memory, width, height);
     if (dib == nullptr) {
         RK_THROW_LAST_ERROR("::CreateDIBSection");

@@ -49,15 +49,12 @@ RkPropertySheet::Page::Page(std::string title)
     : RkPanel(false), title_(std::move(title)), wideTitle_(RkToWide(title_)),
       template_(::GlobalAlloc(GPTR, kTemplateSize))
 {
-    if (template_ == nullptr) {
+    if (!template_) {
         RK_THROW_LAST_ERROR("::GlobalAlloc");
     }
 }
 
-RkPropertySheet::Page::~Page()
-{
-    ::GlobalFree(template_);
-}
+RkPropertySheet::Page::~Page() = default;
 
 void RkPropertySheet::Page::Create(const CreateParameter&)
 {
@@ -66,7 +63,7 @@ void RkPropertySheet::Page::Create(const CreateParameter&)
 
 void RkPropertySheet::Page::SetSize(int width, int height)
 {
-    auto* description = static_cast<DLGTEMPLATE*>(template_);
+    auto* description = static_cast<DLGTEMPLATE*>(template_.get());
     description->cx = static_cast<short>(width);
     description->cy = static_cast<short>(height);
 }
@@ -87,7 +84,7 @@ PROPSHEETPAGEW RkPropertySheet::Page::Describe(RkPropertySheet* sheet, HINSTANCE
     SetParentWindow(sheet);
     SetInstance(instance);
     // An empty dialog: the controls come from Created().
-    auto* empty = static_cast<DLGTEMPLATE*>(template_);
+    auto* empty = static_cast<DLGTEMPLATE*>(template_.get());
     empty->style = GetStyle();
     empty->dwExtendedStyle = GetExtendedStyle();
     empty->cdit = 0;

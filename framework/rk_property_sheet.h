@@ -4,6 +4,7 @@
 // from an empty in-memory template, in its Created().
 
 #include "rk_form.h"
+#include "rk_global_memory.h"
 
 #include <commctrl.h>
 #include <prsht.h>
@@ -71,7 +72,7 @@ public:
         RkPropertySheet* sheet_ = nullptr;
         std::string title_;
         std::wstring wideTitle_;
-        HGLOBAL template_;
+        RkGlobalMemory template_;
         std::function<bool()> onCreate_;
         std::function<void()> onRelease_;
         std::function<void()> onSetActive_;

@@ -69,8 +69,8 @@ template <typename E>
 void PushEnumerationTable(SquirrelVM& vm)
 {
     vm.GetNativeAPI().newtable();
-    for (const auto& [value, name] : StoredNames<E>::Table()) {
-        vm.NewSlot(name, static_cast<int>(value));
+    for (const StoredName<E>& entry : StoredNames<E>::Table()) {
+        vm.NewSlot(entry.name, static_cast<int>(entry.value));
     }
 }
 
@@ -196,10 +196,7 @@ int ConstructProject(SquirrelVM& vm)
 {
     Project& project = *TakeHostPointer<Project>(vm);
     vm.Set("path", project.GetPath());
-    vm.Set("name", project.GetName());
-    vm.Set("use_icon", project.GetUseIcon());
-    vm.Set("icon_file_path", project.GetIconFilePath());
-    vm.Set("icon_file_index", project.GetIconFileIndex());
+    PushFieldsAsSlots(vm, project.GetProperties(), Project::Properties::Fields(), SlotMode::kAssign);
     vm.Set("structures", [&] {
         vm.GetNativeAPI().newarray(0);
         for (const std::shared_ptr<Project::Structure>& structure : project.GetStructures()) {

@@ -36,8 +36,6 @@ constexpr const char* kStartErrorCaption = "実行ファイルの起動エラー
 constexpr int kToolBarHeight = 28;
 constexpr int kSplitterBarWidth = 4;
 constexpr int kSplitterMinimum = 24;
-// The name buffer of the open dialogs: room for many chosen files.
-constexpr int kFileNameBufferSize = 33280;
 
 RkWindow::WMResult Handled()
 {
@@ -209,7 +207,7 @@ void MainFrame::RegisterFileCommands()
         if (!AskSaveIfModified()) {
             return;
         }
-        RkOpenFileDialog dialog(kFileNameBufferSize);
+        RkOpenFileDialog dialog;
         dialog.AddFilter("Nemvo Developer プロジェクトファイル(*.nmp)", {"*.nmp"});
         dialog.AddFilter("すべてのファイル(*.*)", {"*.*"});
         const std::string& path = core_.GetProject().GetPath();

@@ -64,10 +64,7 @@ void ProjectSettingsCommands::EditProjectSettings()
     }
     Project& edited = dialog.GetProject();
     project.SetPath(edited.GetPath());
-    project.SetName(edited.GetName());
-    project.SetUseIcon(edited.GetUseIcon());
-    project.SetIconFilePath(edited.GetIconFilePath());
-    project.SetIconFileIndex(edited.GetIconFileIndex());
+    project.GetProperties() = edited.GetProperties();
     project.GetStructures() = edited.GetStructures();
     core.SetCurrentStructureIndex(PositionOf(project.GetStructures(), dialog.GetCurrentStructure()));
     frame_.RebuildStructureMenu();

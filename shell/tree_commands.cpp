@@ -14,9 +14,6 @@ using namespace CommandId;
 
 namespace {
 
-// Room for the names of many chosen files.
-constexpr int kFileNameBufferSize = 33280;
-
 RkWindow::WMResult Answer(LRESULT value)
 {
     return {RkWindow::WMResult::Handled, value};
@@ -168,7 +165,7 @@ void TreeCommands::AddNewFile()
 
 void TreeCommands::AddExistingFiles()
 {
-    RkOpenFileDialog dialog(kFileNameBufferSize);
+    RkOpenFileDialog dialog;
     dialog.SetMultipleSelection(true);
     dialog.SetInitialFolder(frame_.GetDeveloper().GetProjectFolderPath());
     AddSourceFileFilters(dialog);

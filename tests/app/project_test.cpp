@@ -131,4 +131,32 @@ TEST(ProjectTest, StoredNames)
     EXPECT_EQ(FromStoredName<Project::RuntimeLibrary>("DynamicDebug"), Project::RuntimeLibrary::DynamicDebug);
 }
 
+// The choices the settings dialog offers for an enumeration field.
+template <auto member>
+std::vector<std::pair<int, std::string>> ChoicesOf()
+{
+    std::vector<std::pair<int, std::string>> choices;
+    for (const EnumerationChoice& choice : Enumeration<member>().access->getChoices()) {
+        choices.emplace_back(choice.number, choice.caption);
+    }
+    return choices;
+}
+
+TEST(ProjectTest, EnumerationsOfferEveryValueInOrderUnderItsCaption)
+{
+    using S = Project::Structure;
+    using Choices = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(ChoicesOf<&S::Platform>(), (Choices{{0, "x86"}, {1, "x64"}}));
+    EXPECT_EQ(ChoicesOf<&S::TargetKind>(), (Choices{{0, "Windowsアプリケーション"},
+                                                    {1, "コンソールアプリケーション"},
+                                                    {2, "ダイナミックリンクライブラリ"},
+                                                    {3, "スタティックライブラリ"}}));
+    EXPECT_EQ(ChoicesOf<&S::OptimizeKind>(),
+              (Choices{{0, "指定なし"}, {1, "無効 (/Od)"}, {2, "サイズの最小化 (/O1)"}, {3, "実行速度の最大化 (/O2)"},
+                       {4, "最大限の最適化 (/Ox)"}}));
+    EXPECT_EQ(ChoicesOf<&S::RuntimeLibrary>(),
+              (Choices{{0, "マルチスレッド (/MT)"}, {1, "マルチスレッド デバッグ (/MTd)"}, {2, "マルチスレッド DLL (/MD)"},
+                       {3, "マルチスレッド デバッグ DLL (/MDd)"}}));
+}
+
 }  // namespace

@@ -182,6 +182,45 @@ TEST_F(ProjectDialogTest, OkGivesACopyWithEveryStructureAsShown)
     EXPECT_EQ(copy.GetDirectories(), project_.GetDirectories());
 }
 
+// The ids of the dialog's controls, its pages' included, in the order the
+// platform lists them; controls nothing reaches by id have none, and the
+// edit inside an editable combo box has the platform's own.
+std::vector<int> ControlIdsOf(HWND dialog)
+{
+    std::vector<int> ids;
+    ::EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM found) {
+            char parentClass[32] = {};
+            ::GetClassNameA(::GetParent(child), parentClass, sizeof parentClass);
+            const int id = ::GetDlgCtrlID(child);
+            if (id != 0 && id != -1 && std::strcmp(parentClass, "ComboBox") != 0) {
+                reinterpret_cast<std::vector<int>*>(found)->push_back(id);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&ids));
+    return ids;
+}
+
+// The tests reach a page's button by its id: the pages number their
+// controls on from the dialog's own, so an id names one control.
+TEST_F(ProjectDialogTest, EveryControlOfTheDialogAndItsPagesHasAnIdOfItsOwn)
+{
+    ProjectDialog dialog(project_, nullptr, false, icons_);
+    std::vector<int> ids;
+    RkGui::WindowWatch watch(RkGui::TitleIs("プロジェクト設定"), [&](RkGui::Window window) {
+        ids = ControlIdsOf(window.Handle());
+        window.Child(kCancel).Click();
+    });
+    dialog.ShowDialog(&RkDesktop());
+    std::sort(ids.begin(), ids.end());
+    ASSERT_EQ(ids.size(), 24u);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(ids[i], 10001 + static_cast<int>(i));
+    }
+}
+
 std::vector<std::string> ListedVariables(RkGui::Window dialog)
 {
     std::vector<std::string> names;

@@ -216,7 +216,7 @@ struct ExternalProgram {
 
 void AddExternalProgram(const Session& session, const Window& page, const ExternalProgram& program)
 {
-    page.Wait({.className = "Button", .id = 10012}).Press();
+    page.Wait({.className = "Button", .id = 10004}).Press();
     const Window dialog = session.WaitForWindow(DialogNamed("外部プログラムの設定"));
     const std::vector<Window> edits = Edits(dialog);
     ASSERT_EQ(edits.size(), 4u);
@@ -261,7 +261,7 @@ void FillSettingsSheet(const Session& session)
                         "@@project_folder_path@@", true});
     AddExternalProgram(session, programs,
                        {"エディタで開く", true, session.PathOf("editor.exe"), "\"@@file@@\"", "", false});
-    WaitUntil([&] { return ListView(programs.Wait({.id = 10009})).Rows().size() == 2; }, "the two programs");
+    WaitUntil([&] { return ListView(programs.Wait({.id = 10001})).Rows().size() == 2; }, "the two programs");
     SaveScreenshot(sheet, "journey_02_external_programs");
 
     ClickTab(tabs, "その他");
@@ -362,7 +362,7 @@ void AddTestStructure(const Session& session, const Window& main)
     SetCheck(PageCheck(dialog, "アプリケーション", "標準入力ダイアログを使用する。"));
     PageControl(dialog, "コンパイル2", "Edit", 0).SetText("JOURNEY=1");
     const Window defines = PageControl(dialog, "コンパイル2", "ListBox", 1);
-    dialog.Wait({.id = 10012}).Press();
+    dialog.Wait({.id = 10013}).Press();
     WaitUntil([&] { return defines.Items() == std::vector<std::string>{"JOURNEY=1"}; }, "the define");
     PageControl(dialog, "警告", "ComboBox", 0).Select("レベル4");
     ClickTab(dialog.Wait({.className = "SysTabControl32"}), "アプリケーション");

@@ -312,7 +312,7 @@ void EnterDefine(const SettingsDialog& dialog, const std::string& text)
 
 void AddDefine(const SettingsDialog& dialog, const std::string& text, size_t expectedCount)
 {
-    const Window add = PageButton(dialog, 2, 10012);
+    const Window add = PageButton(dialog, 2, 10013);
     EnterDefine(dialog, text);
     ClickAndWaitForCommand(add);
     EXPECT_EQ(DefineList(dialog).Items().size(), expectedCount) << text;
@@ -446,13 +446,13 @@ void EnterDebug(const Session& session, const SettingsDialog& dialog, Lists& deb
 
     debug.includes = IncludeList(dialog).Items();
     ASSERT_EQ(debug.includes.size(), 40u);
-    Toggle(dialog, IncludeList(dialog), 2, 10010, 0);
+    Toggle(dialog, IncludeList(dialog), 2, 10011, 0);
     debug.includes[0] = Resolved(session, "inc 0\\表示");
-    Delete(dialog, IncludeList(dialog), 2, 10009, 5);
+    Delete(dialog, IncludeList(dialog), 2, 10010, 5);
     debug.includes.erase(debug.includes.begin() + 5);
-    Toggle(dialog, IncludeList(dialog), 2, 10010, 7);
+    Toggle(dialog, IncludeList(dialog), 2, 10011, 7);
     EXPECT_EQ(IncludeList(dialog).SelectedText(), Resolved(session, "inc 8\\表示"));
-    Toggle(dialog, IncludeList(dialog), 2, 10010, 7);
+    Toggle(dialog, IncludeList(dialog), 2, 10011, 7);
     EXPECT_EQ(IncludeList(dialog).Items(), debug.includes) << "toggled twice: as it was";
 
     AddDefine(dialog, "WIN32", 1);
@@ -462,12 +462,12 @@ void EnterDebug(const Session& session, const SettingsDialog& dialog, Lists& deb
     DefineList(dialog).Select(0);
     WaitUntil([&] { return dialog.Control(2, "Edit", 0).Text() == "WIN32"; }, "the define in the edit");
     // A change to a text that is listed already does nothing.
-    const Window change = PageButton(dialog, 2, 10013);
+    const Window change = PageButton(dialog, 2, 10014);
     EnterDefine(dialog, "win32");
     ClickAndWaitForCommand(change);
     EXPECT_EQ(DefineList(dialog).Items().at(0), "WIN32");
     dialog.Control(2, "Edit", 0).SetText("_DEBUG");
-    PressAndWait(PageButton(dialog, 2, 10013), [&] { return DefineList(dialog).Items().at(0) == "_DEBUG"; },
+    PressAndWait(PageButton(dialog, 2, 10014), [&] { return DefineList(dialog).Items().at(0) == "_DEBUG"; },
                  "the changed define");
     debug.defines = {"_DEBUG", "win32", "NAME=\"表示 ソ\""};
     EXPECT_EQ(DefineList(dialog).Items(), debug.defines);
@@ -493,8 +493,8 @@ void EnterRelease(const Session& session, const SettingsDialog& dialog, Lists& r
     for (const Field& field : kFields) {
         Enter(dialog, field, field.release);
     }
-    Toggle(dialog, IncludeList(dialog), 2, 10010, 1);
-    Delete(dialog, IncludeList(dialog), 2, 10009, 0);
+    Toggle(dialog, IncludeList(dialog), 2, 10011, 1);
+    Delete(dialog, IncludeList(dialog), 2, 10010, 0);
     release.includes = {Resolved(session, "share")};
     AddDefine(dialog, "NDEBUG", 1);
     release.defines = {"NDEBUG"};

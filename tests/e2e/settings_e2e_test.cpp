@@ -160,13 +160,13 @@ ProgramDialog WaitForProgramDialog(const Session& session)
 struct ProgramsPage {
     Window page;
 
-    ListView List() const { return ListView(page.Wait({.id = 10009})); }
+    ListView List() const { return ListView(page.Wait({.id = 10001})); }
     Window Button(int id) const { return page.Wait({.className = "Button", .id = id}); }
-    Window Up() const { return Button(10010); }
-    Window Down() const { return Button(10011); }
-    Window Add() const { return Button(10012); }
-    Window Edit() const { return Button(10013); }
-    Window Delete() const { return Button(10014); }
+    Window Up() const { return Button(10002); }
+    Window Down() const { return Button(10003); }
+    Window Add() const { return Button(10004); }
+    Window Edit() const { return Button(10005); }
+    Window Delete() const { return Button(10006); }
 
     std::vector<std::string> Names() const
     {
@@ -206,7 +206,7 @@ struct ProgramsPage {
 void ChooseShortcut(const Session& session, const Window& page, int row, const std::string& caption,
                     const std::string& chord, const std::string& expectedText)
 {
-    page.Wait({.className = "Button", .id = 10005 + row}).Press();
+    page.Wait({.className = "Button", .id = 10001 + row}).Press();
     const Window dialog = session.WaitForWindow(Sheet::Match(caption));
     const Window edit = dialog.Wait({.className = "Edit", .id = 10001});
     WaitUntil([&] { return edit.HasFocus(); }, "the key's edit to have the focus");
@@ -429,7 +429,7 @@ TEST(Settings, TheShortcutAndProgramDialogs)
     Sheet sheet = Sheet::Open(session, main);
     Window page = sheet.ShowPage("ショートカット");
 
-    page.Wait({.className = "Button", .id = 10006}).Press();
+    page.Wait({.className = "Button", .id = 10002}).Press();
     const Window dialog = session.WaitForWindow(Sheet::Match("ビルド"));
     const Window edit = dialog.Wait({.className = "Edit", .id = 10001});
     WaitUntil([&] { return edit.HasFocus(); }, "the key's edit to have the focus");
@@ -450,7 +450,7 @@ TEST(Settings, TheShortcutAndProgramDialogs)
     // Closing the dialog keeps the key shown before.
     ChooseShortcut(session, page, 1, "ビルド", "Ctrl+F7", "Ctrl+F7");
     EXPECT_EQ(EditTexts(page).at(1), "Ctrl+F7");
-    page.Wait({.className = "Button", .id = 10006}).Press();
+    page.Wait({.className = "Button", .id = 10002}).Press();
     const Window closed = session.WaitForWindow(Sheet::Match("ビルド"));
     closed.Activate();
     PressKeys("F4");

@@ -24,7 +24,6 @@ namespace {
 using namespace RkDriver;
 using namespace NdE2e;
 
-constexpr int kDetectButton = 10016;
 const char* const kFoundLine = "検出: MSVC 14.40.33807、Windows SDK 10.0.22621.0";
 const char* const kNothingLine = "見つかりません。Build Tools は visualstudio.microsoft.com から入手できます。";
 const char* const kHintLine = "「自動検出」で Build Tools と Windows SDK を探して入力します。";
@@ -200,7 +199,7 @@ TEST(ToolDetection, FirstStartFillsBothCompilerPagesWithTheToolsFound)
     ASSERT_EQ(edits.size(), 6u);
     edits[1].SetText("");
     edits[3].SetText("C:\\mine\\include");
-    page.Wait({.className = "Button", .id = kDetectButton}).Press();
+    page.Wait({.className = "Button", .text = "自動検出"}).Press();
     WaitUntil([&] { return EditTexts(page) == Expected(machine, "x64"); }, "the page filled again");
 
     sheet.Ok();
@@ -234,7 +233,7 @@ TEST(ToolDetection, TheButtonReplacesTheFieldsAndCancelUndoesIt)
     const Window page = sheet.CurrentPage();
     EXPECT_EQ(EditTexts(page), mine) << "the tools found never replace the user's at a later start";
     WaitForLine(page, kHintLine);
-    page.Wait({.className = "Button", .id = kDetectButton}).Press();
+    page.Wait({.className = "Button", .text = "自動検出"}).Press();
     WaitUntil([&] { return EditTexts(page) == Expected(machine, "x86"); }, "the page filled with the tools found");
     WaitForLine(page, kFoundLine);
     sheet.Cancel();
@@ -262,7 +261,7 @@ TEST(ToolDetection, AMachineWithoutToolsSaysWhereTheToolsComeFrom)
     const Window page = sheet.CurrentPage();
     WaitForLine(page, kHintLine);
     Edits(page).at(1).SetText("C:\\mine\\cl.exe");
-    page.Wait({.className = "Button", .id = kDetectButton}).Press();
+    page.Wait({.className = "Button", .text = "自動検出"}).Press();
     WaitForLine(page, kNothingLine);
     EXPECT_EQ(EditTexts(page), (std::vector<std::string>{"", "C:\\mine\\cl.exe", "", "", "", ""}));
     sheet.Cancel();

@@ -26,7 +26,7 @@ std::wstring WithNuls(const wchar_t (&text)[N])
 
 TEST(RkFileDialogRecordTest, DefaultsOfOpenAndSaveDialogs)
 {
-    const RkOpenFileDialog open(33280);
+    const RkOpenFileDialog open;
     const RkFileDialog::Record openRecord(open, nullptr);
     const OPENFILENAMEW& o = openRecord.Get();
     EXPECT_EQ(o.lStructSize, sizeof(OPENFILENAMEW));
