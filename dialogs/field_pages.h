@@ -3,6 +3,7 @@
 // and environment values, the editor, the view option, the extension script.
 
 #include "field_rows.h"
+#include "rk_control.h"
 #include "settings.h"
 #include "settings_page.h"
 #include "tool_detection.h"
