@@ -15,6 +15,7 @@
 namespace {
 
 using namespace RkDriver;
+using namespace NdE2e;
 
 constexpr int kRuns = 5;
 constexpr int kOutputMebibytes = 5;

@@ -27,10 +27,10 @@ TEST(ExampleEndToEnd, ChoosesFromTheMenusAnswersTheBoxAndLeavesItsSettings)
 
     // The save command is disabled until the edit menu enables it.
     EXPECT_FALSE(MenuBar(main).Item({"ファイル(&F)", "保存(&S)"}).enabled);
-    EXPECT_FALSE(Toolbar(main.Find({.id = kMainToolBarWindow})).Button(101).Enabled());
+    EXPECT_FALSE(Toolbar(main.Find({.id = 3001})).Button(101).Enabled());
     ChooseMenu(main, {"編集(&E)", "有効にする(&N)"});
     WaitUntil([&] { return MenuBar(main).Item({"ファイル(&F)", "保存(&S)"}).enabled; }, "the save command");
-    EXPECT_TRUE(Toolbar(main.Find({.id = kMainToolBarWindow})).Button(101).Enabled());
+    EXPECT_TRUE(Toolbar(main.Find({.id = 3001})).Button(101).Enabled());
 
     // A button asks with a message box; the answer reaches the program.
     Click(main.Find({.className = "Button", .text = "確認(&K)"}));

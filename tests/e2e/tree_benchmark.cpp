@@ -14,6 +14,7 @@
 namespace {
 
 using namespace RkDriver;
+using namespace NdE2e;
 
 constexpr int kMoveFiles = 1000;
 constexpr int kDragFiles = 9000;
