@@ -560,7 +560,12 @@ TEST(ProcessRunnerTest, AbandonedRunEndsAtOnceAndLeavesItsChildrenRunning)
         if (c.usesInput) {
             EXPECT_FALSE(job.inputPipe->GetWriteHandle().IsValid());
         }
-        if (!job.process.HasExited()) {
+        // The child that starts a program ends by itself once that start is
+        // done; ended in the middle of it, the half-made program would never
+        // run (under Wine it hangs, holding the test's own output).
+        if (c.arguments.find("spawn") != std::string::npos) {
+            job.process.Wait();
+        } else if (!job.process.HasExited()) {
             job.process.Terminate(0);
         }
     }
