@@ -177,6 +177,8 @@ void Project::Load(ElementTree& tree)
 void Project::LoadNameAndStructures()
 {
     RkIniFile file(path_);
+    // What the file lacks is the default, not what was there before.
+    properties_ = Properties();
     ReadFields(file.GetSection(kProjectSection), properties_, Properties::Fields());
     structures_ = ReadStructures(file);
 }
