@@ -3,6 +3,8 @@
 #include "command_ids.h"
 #include "file_input_dialog.h"
 #include "main_frame.h"
+#include "rk_handle.h"
+#include "rk_handled.h"
 #include "rk_os.h"
 #include "rk_path.h"
 #include "rk_shell_execute.h"
@@ -13,11 +15,6 @@ namespace NemvoDeveloper {
 using namespace CommandId;
 
 namespace {
-
-RkWindow::WMResult Answer(LRESULT value)
-{
-    return {RkWindow::WMResult::Handled, value};
-}
 
 template <typename T>
 bool Holds(const ElementItem& item)
@@ -34,11 +31,8 @@ void CreateFileIfMissing(const std::string& path)
     if (!IsDirectory(folder)) {
         RkOs::CreateDirectories(folder);
     }
-    HANDLE file = ::CreateFileW(RkToWide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(file);
-    }
+    const RkHandle file(::CreateFileW(RkToWide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace
@@ -90,33 +84,33 @@ RkWindow::WMResult TreeCommands::OnTreeNotify(NMHDR* header)
     switch (header->code) {
     case TVN_SELCHANGEDW:
         ShowSelectionState();
-        return Answer(0);
+        return RkHandled();
     case NM_CLICK:
         toggledSinceClick_ = false;
-        return Answer(0);
+        return RkHandled();
     case TVN_ITEMEXPANDEDW:
         toggledSinceClick_ = true;
-        return Answer(0);
+        return RkHandled();
     case NM_RCLICK:
         ShowContextMenu();
-        return Answer(TRUE);
+        return RkHandled(TRUE);
     case NM_DBLCLK:
         if (!toggledSinceClick_) {
             OpenSelectedFile();
         }
-        return Answer(0);
+        return RkHandled();
     case TVN_BEGINDRAGW: {
         const auto* drag = reinterpret_cast<const NMTREEVIEWW*>(header);
         dragDrop_.DragItem(ElementItem(RkTreeItem(&tree_, drag->itemNew.hItem)), drag->ptDrag);
-        return Answer(0);
+        return RkHandled();
     }
     case TVN_BEGINLABELEDITW:
-        return Answer(tree_.BeginLabelEdit(*reinterpret_cast<const NMTVDISPINFOW*>(header)) ? FALSE : TRUE);
+        return RkHandled(tree_.BeginLabelEdit(*reinterpret_cast<const NMTVDISPINFOW*>(header)) ? FALSE : TRUE);
     case TVN_ENDLABELEDITW:
         if (tree_.EndLabelEdit(*reinterpret_cast<const NMTVDISPINFOW*>(header))) {
             frame_.SetModified(true);
         }
-        return Answer(FALSE);
+        return RkHandled(FALSE);
     default:
         return {RkWindow::WMResult::CallDefault, 0};
     }
