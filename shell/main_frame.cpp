@@ -50,8 +50,8 @@ MainFrame::MainFrame(const SharedImages& images)
       treeToolBar_(images),
       tree_(core_.GetSettings(), images.GetImageList()),
       treeContextMenu_(images),
-      treeCommands_(std::make_unique<TreeCommands>(*this)),
-      run_(*this)
+      treeCommands_(std::make_unique<TreeCommands>(static_cast<CommandSite&>(*this), tree_, treeContextMenu_)),
+      run_(*this, *this, images.GetBitmap(ND_ICON_EXTERNAL_PROGRAM).GetHandle(), startLock_)
 {
 }
 
@@ -188,7 +188,8 @@ void MainFrame::RegisterCommands()
     RegisterToolCommands();
     treeCommands_->Register();
     buildCommands_.Register();
-    run_.Register();
+    run_.Register({menu_.GetMenu(MenuId::kTools), MainMenu::SlotOf(MenuId::kExternal)},
+                  {treeContextMenu_.GetMenu(), TreeContextMenu::kExternalProgramsPosition});
     projectSettingsCommands_.Register();
     for (int command = kFirstTest; command <= kLastTest; ++command) {
         OnCommand(command, [] {});
@@ -334,6 +335,19 @@ void MainFrame::RemoveSelection()
     }
     selected.Delete();
     modified_ = true;
+}
+
+const Project::Element* MainFrame::GetSelectedElement()
+{
+    const ElementItem selected = tree_.GetSelectedItem();
+    return selected.IsNull() ? nullptr : selected.GetValue();
+}
+
+void MainFrame::ShowEditedProject()
+{
+    RebuildStructureMenu();
+    UpdateTitleAndIcons();
+    tree_.RefreshRoot();
 }
 
 void MainFrame::OpenFolder(bool console)
@@ -583,7 +597,7 @@ void MainFrame::RebuildSettingsScript()
         if (!path.empty()) {
             settingsScript_->DoFile(path, false);
         }
-        run_.RebuildExternalProgramMenus();
+        run_.RebuildExternalProgramMenus(*settingsScript_);
         return true;
     });
     if (!built) {
