@@ -1,7 +1,7 @@
 #pragma once
-// What the dialogs' builders share: creating a control in one step, and
-// the answer of a handler that took its message.
+// What the dialogs' builders share: creating a control in one step.
 
+#include "rk_handled.h"
 #include "rk_window.h"
 
 #include <string_view>
@@ -17,11 +17,6 @@ inline void CreateChild(RkWindow& parent, RkWindow& control, int id = 0, std::st
         control.SetText(caption);
     }
     control.Show();
-}
-
-inline RkWindow::WMResult Handled()
-{
-    return {RkWindow::WMResult::Handled, 0};
 }
 
 }  // namespace NemvoDeveloper

@@ -34,7 +34,7 @@ RkPanel::CommandHandler OnClick(Rows::Action action)
         if (code == BN_CLICKED) {
             action();
         }
-        return Handled();
+        return RkHandled();
     };
 }
 
@@ -369,7 +369,7 @@ private:
             if (code == LBN_SELCHANGE) {
                 edit_.SetText(list_.GetSelectedText());
             }
-            return Handled();
+            return RkHandled();
         });
         const Length column = row_.place.Right() + 4;
         Add(parent, edit_, 0, {}, {column, row_.place.y, 148, 20});
@@ -495,7 +495,7 @@ private:
     {
         parent_ = &parent;
         AddButton(parent, ids, button_, OwnCaption(), row_.place, [this] { ChooseIcon(); });
-        parent.OnPaint([this] { return PaintPreview() ? Handled() : RkWindow::WMResult{}; });
+        parent.OnPaint([this] { return PaintPreview() ? RkHandled() : RkWindow::WMResult{}; });
     }
 
     void ChooseIcon()
@@ -594,13 +594,13 @@ void ControlRows::Create(RkPanel& parent, ControlIds& ids)
         if (enablesOthers) {
             parent.AddCommandHandler(controls.GetCheckId(), [this](int, HWND) {
                 UpdateEnabled();
-                return Handled();
+                return RkHandled();
             });
         }
     }
     parent.OnSize([this](UINT, int width, int height) {
         PlaceAll({width, height});
-        return Handled();
+        return RkHandled();
     });
     const SIZE client = parent.GetClientSize();
     if (client.cx > 0 && client.cy > 0) {

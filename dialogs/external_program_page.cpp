@@ -51,7 +51,7 @@ bool ExternalProgramPage::Created()
         } else if (header->code == static_cast<UINT>(LVN_ITEMCHANGED)) {
             UpdateButtons();
         }
-        return Handled();
+        return RkHandled();
     });
     RefreshList(std::nullopt);
     return true;

@@ -72,12 +72,12 @@ bool ProjectDialog::Created()
             current_ = structureSelector_.GetSelected();
             LoadStructure(*current_);
         }
-        return Handled();
+        return RkHandled();
     });
     // Escape reaches the dialog as IDCANCEL.
     AddCommandHandler(IDCANCEL, [this](int, HWND) {
         EndDialog(0);
-        return Handled();
+        return RkHandled();
     });
 
     rows_.Load(project_.GetProperties());

@@ -38,7 +38,7 @@ bool ProjectVariablesDialog::Created()
             return WMResult{WMResult::CallDefault, 0};
         }
         ShowPopupMenu();
-        return Handled();
+        return RkHandled();
     });
     AddCommandHandler(kCopyNameId, [this](int, HWND) {
         const RkListViewItem selected = list_.GetNextSelected();
@@ -46,12 +46,12 @@ bool ProjectVariablesDialog::Created()
             // Another program holding the clipboard only means nothing is copied.
             SetClipboardText(selected.GetText(0));
         }
-        return Handled();
+        return RkHandled();
     });
     // The owner shows the list again later; only the owner's end destroys it.
     OnClose([this] {
         Hide();
-        return Handled();
+        return RkHandled();
     });
     SetClientSize(592, 200, false);
     return true;

@@ -43,7 +43,7 @@ bool ShortcutKeyDialog::Created()
     for (const UINT message : {WM_KEYDOWN, WM_SYSKEYDOWN}) {
         edit_.AddMessageHandler(message, [this](WPARAM wparam, LPARAM) {
             TakeKey(wparam);
-            return Handled();
+            return RkHandled();
         });
     }
     SetClientSize(174, 58, false);

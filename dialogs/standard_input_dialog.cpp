@@ -42,7 +42,7 @@ bool StandardInputDialog::Created()
             return WMResult{WMResult::CallDefault, 0};
         }
         SendLine();
-        return Handled();
+        return RkHandled();
     });
     // The line being typed keeps the focus whenever the dialog is active:
     // the lines above are only to be read.
@@ -51,7 +51,7 @@ bool StandardInputDialog::Created()
             return WMResult{WMResult::CallDefault, 0};
         }
         line_.SetFocus();
-        return Handled();
+        return RkHandled();
     });
     SetClientSize(300, 200, false);
     return true;

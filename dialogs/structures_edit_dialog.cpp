@@ -39,7 +39,7 @@ bool StructuresEditDialog::Created()
     // Escape reaches the dialog as IDCANCEL.
     AddCommandHandler(IDCANCEL, [this](int, HWND) {
         EndDialog(0);
-        return Handled();
+        return RkHandled();
     });
     // Centred while it still has the template's size, then sized.
     CenterOnParent();

@@ -74,7 +74,7 @@ bool VersionDialog::Created()
     OnPaint([this] {
         const RkPaintContext paint(GetHandle());
         ::DrawIcon(paint.GetHandle(), 10, 10, icon_.GetHandle());
-        return Handled();
+        return RkHandled();
     });
     SetClientSize(254, 128, false);
     CenterOnParent();

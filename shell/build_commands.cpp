@@ -3,7 +3,7 @@
 #include "command_ids.h"
 #include "editor_command.h"
 #include "exception.h"
-#include "main_frame.h"
+#include "output_edit.h"
 #include "rk_ui_thread.h"
 
 #include <algorithm>
@@ -21,28 +21,28 @@ constexpr int kBuildCommands[] = {kCompile, kMake, kRebuild, kClean};
 
 void BuildCommands::Register()
 {
-    frame_.OnCommand(kCompile, [this] { Build(BuildKind::kCompile); });
-    frame_.OnCommand(kMake, [this] { Build(BuildKind::kMake); });
-    frame_.OnCommand(kRebuild, [this] { Build(BuildKind::kRebuild); });
-    frame_.OnCommand(kClean, [this] { Build(BuildKind::kClean); });
+    site_.OnCommand(kCompile, [this] { Build(BuildKind::kCompile); });
+    site_.OnCommand(kMake, [this] { Build(BuildKind::kMake); });
+    site_.OnCommand(kRebuild, [this] { Build(BuildKind::kRebuild); });
+    site_.OnCommand(kClean, [this] { Build(BuildKind::kClean); });
     ProcessRunner& runner = GetRunner();
     runner.SetOnBegin([this] { RkRunOnUiThread([this] { SetBuildCommandsEnabled(false); }); });
     // The result line shows before the commands come back.
     runner.SetOnFinally([this] {
         RkRunOnUiThread([this] {
-            frame_.GetTab().GetOutputEdit(ScriptHost::kCompileResult).ShowPendingText();
+            site_.GetOutput(ScriptHost::kCompileResult).ShowPendingText();
             SetBuildCommandsEnabled(true);
         });
     });
     for (const int index : {ScriptHost::kCompileResult, ScriptHost::kTargetOutput, ScriptHost::kExternalProgramOutput}) {
-        frame_.GetTab().GetOutputEdit(index).SetJumpHandler(
+        site_.GetOutput(index).SetJumpHandler(
             [this](const std::string& file, int line) { OpenInEditor(file, line); });
     }
 }
 
 ProcessRunner& BuildCommands::GetRunner()
 {
-    return frame_.GetTab().GetOutputEdit(ScriptHost::kCompileResult).GetRunner();
+    return site_.GetOutput(ScriptHost::kCompileResult).GetRunner();
 }
 
 bool BuildCommands::IsHeldByBuild(int command) const
@@ -54,7 +54,7 @@ void BuildCommands::SetBuildCommandsEnabled(bool enabled)
 {
     building_ = !enabled;
     for (const int command : kBuildCommands) {
-        frame_.SetCommandEnabled(command, enabled);
+        site_.SetCommandEnabled(command, enabled);
     }
 }
 
@@ -78,22 +78,21 @@ void BuildCommands::Build(BuildKind kind)
 
 std::optional<std::string> BuildCommands::SelectedObjectPath()
 {
-    const ElementItem selected = frame_.GetTree().GetSelectedItem();
-    const auto* source = selected.IsNull() ? nullptr : dynamic_cast<const Project::SourceFile*>(selected.GetValue());
+    const auto* source = dynamic_cast<const Project::SourceFile*>(site_.GetSelectedElement());
     if (source == nullptr) {
         return std::nullopt;
     }
-    return source->GetObjectPath(frame_.GetDeveloper().GetCurrentStructure().OutputDirectoryName);
+    return source->GetObjectPath(site_.GetDeveloper().GetCurrentStructure().OutputDirectoryName);
 }
 
 ScriptHost& BuildCommands::GetScriptHost()
 {
-    return frame_;
+    return site_.GetScriptHost();
 }
 
 void BuildCommands::ShowError(const std::string& text, const std::string& caption)
 {
-    frame_.ShowError(text, caption);
+    site_.ShowError(text, caption);
 }
 
 bool BuildCommands::CallScript(const std::function<bool()>& call)
@@ -105,18 +104,18 @@ bool BuildCommands::CallScript(const std::function<bool()>& call)
 
 void BuildCommands::ShowCompileResult()
 {
-    frame_.GetTab().Select(ScriptHost::kCompileResult);
+    site_.ShowOutput(ScriptHost::kCompileResult);
 }
 
 void BuildCommands::StartRun(BuildRun run)
 {
-    const std::lock_guard lock(frame_.GetStartLock());
+    const std::lock_guard lock(startLock_);
     std::move(run).StartOn(GetRunner());
 }
 
 void BuildCommands::OpenInEditor(const std::string& file, int line)
 {
-    Developer& core = frame_.GetDeveloper();
+    Developer& core = site_.GetDeveloper();
     const Settings& settings = core.GetSettings();
     if (settings.EditorPath.empty()) {
         return;
@@ -127,7 +126,7 @@ void BuildCommands::OpenInEditor(const std::string& file, int line)
         RkProcess editor;
         editor.Create(info);
     } catch (const RkWindowsSystemCallException& error) {
-        frame_.ShowError(ProcessCreateException(info, error.GetErrorCode()).GetMessageText(), "実行ファイルの起動エラー");
+        site_.ShowError(ProcessCreateException(info, error.GetErrorCode()).GetMessageText(), "実行ファイルの起動エラー");
     }
 }
 

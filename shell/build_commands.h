@@ -7,19 +7,20 @@
 // output tab opens the editor there.
 
 #include "build_steps.h"
+#include "command_site.h"
 #include "process_runner.h"
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
 namespace NemvoDeveloper {
 
-class MainFrame;
-
 class BuildCommands : private BuildSite {
 public:
-    explicit BuildCommands(MainFrame& frame) : frame_(frame) {}
+    // The start lock is shared by every command that starts a run.
+    BuildCommands(CommandSite& site, std::mutex& startLock) : site_(site), startLock_(startLock) {}
 
     // Registers the commands, the runner's begin and finally and the jump
     // handler of the three output boxes.
@@ -49,7 +50,8 @@ private:
     void SetBuildCommandsEnabled(bool enabled);
     ProcessRunner& GetRunner();
 
-    MainFrame& frame_;
+    CommandSite& site_;
+    std::mutex& startLock_;
     // From the start of a build's run until its end.
     bool building_ = false;
     BuildSteps steps_{*this};

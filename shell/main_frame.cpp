@@ -9,6 +9,7 @@
 #include "project_file_guard.h"
 #include "rk_dialog.h"
 #include "rk_file_dialog.h"
+#include "rk_handled.h"
 #include "rk_os.h"
 #include "rk_path.h"
 #include "rk_shell_execute.h"
@@ -37,11 +38,6 @@ constexpr int kToolBarHeight = 28;
 constexpr int kSplitterBarWidth = 4;
 constexpr int kSplitterMinimum = 24;
 
-RkWindow::WMResult Handled()
-{
-    return {RkWindow::WMResult::Handled, 0};
-}
-
 }  // namespace
 
 MainFrame::MainFrame(const SharedImages& images)
@@ -54,8 +50,8 @@ MainFrame::MainFrame(const SharedImages& images)
       treeToolBar_(images),
       tree_(core_.GetSettings(), images.GetImageList()),
       treeContextMenu_(images),
-      treeCommands_(std::make_unique<TreeCommands>(*this)),
-      run_(*this)
+      treeCommands_(std::make_unique<TreeCommands>(static_cast<CommandSite&>(*this), tree_, treeContextMenu_)),
+      run_(*this, *this, images.GetBitmap(ND_ICON_EXTERNAL_PROGRAM).GetHandle(), startLock_)
 {
 }
 
@@ -69,7 +65,7 @@ bool MainFrame::Created()
     RegisterCommands();
     RegisterNotifications();
     WireRunners();
-    OnClose([this] { return PrepareToClose() ? WMResult{WMResult::CallDefault, 0} : Handled(); });
+    OnClose([this] { return PrepareToClose() ? WMResult{WMResult::CallDefault, 0} : RkHandled(); });
     return true;
 }
 
@@ -90,12 +86,12 @@ void MainFrame::CreateChildren()
 
     OnSize([this](UINT, int width, int height) {
         LayOut(width, height);
-        return Handled();
+        return RkHandled();
     });
     treePanel_.OnSize([this](UINT, int width, int height) {
         treeToolBar_.MoveWindow(0, 0, width, kToolBarHeight);
         tree_.MoveWindow(0, kToolBarHeight, width, height - kToolBarHeight);
-        return Handled();
+        return RkHandled();
     });
     for (RkWindow* child : std::initializer_list<RkWindow*>{&toolBar_, &splitter_, &treePanel_, &treeToolBar_, &tree_,
                                                             &tab_}) {
@@ -134,7 +130,7 @@ void MainFrame::OnCommand(int command, std::function<void()> handler)
         if (IsCommandEnabled(command)) {
             GuardCommand(handler);
         }
-        return Handled();
+        return RkHandled();
     });
 }
 
@@ -192,7 +188,8 @@ void MainFrame::RegisterCommands()
     RegisterToolCommands();
     treeCommands_->Register();
     buildCommands_.Register();
-    run_.Register();
+    run_.Register({menu_.GetMenu(MenuId::kTools), MainMenu::SlotOf(MenuId::kExternal)},
+                  {treeContextMenu_.GetMenu(), TreeContextMenu::kExternalProgramsPosition});
     projectSettingsCommands_.Register();
     for (int command = kFirstTest; command <= kLastTest; ++command) {
         OnCommand(command, [] {});
@@ -237,7 +234,7 @@ void MainFrame::RegisterFileCommands()
                 OpenProject(path);
             }
         });
-        return Handled();
+        return RkHandled();
     });
 }
 
@@ -250,13 +247,13 @@ void MainFrame::RegisterProjectCommands()
     OnCommand(kRemove, [this] { RemoveSelection(); });
     AddMenuHandler(menu_.GetMenu(MenuId::kStructures).GetHandle(), [this](RkMenuItem item) {
         GuardCommand([&] { ChooseStructure(item.GetPosition()); });
-        return Handled();
+        return RkHandled();
     });
     AddCommandHandler(kStructureSelector, [this](int code, HWND) {
         if (code == CBN_SELCHANGE) {
             ChooseStructure(toolBar_.GetStructureSelector().GetSelectedIndex());
         }
-        return Handled();
+        return RkHandled();
     });
 }
 
@@ -286,7 +283,7 @@ void MainFrame::RegisterNotifications()
             auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
             lstrcpynW(info->szText, tooltip.c_str(), static_cast<int>(std::size(info->szText)));
             info->lpszText = info->szText;
-            return Handled();
+            return RkHandled();
         });
     }
     RegisterExternalProgramDropDown();
@@ -338,6 +335,19 @@ void MainFrame::RemoveSelection()
     }
     selected.Delete();
     modified_ = true;
+}
+
+const Project::Element* MainFrame::GetSelectedElement()
+{
+    const ElementItem selected = tree_.GetSelectedItem();
+    return selected.IsNull() ? nullptr : selected.GetValue();
+}
+
+void MainFrame::ShowEditedProject()
+{
+    RebuildStructureMenu();
+    UpdateTitleAndIcons();
+    tree_.RefreshRoot();
 }
 
 void MainFrame::OpenFolder(bool console)
@@ -587,7 +597,7 @@ void MainFrame::RebuildSettingsScript()
         if (!path.empty()) {
             settingsScript_->DoFile(path, false);
         }
-        run_.RebuildExternalProgramMenus();
+        run_.RebuildExternalProgramMenus(*settingsScript_);
         return true;
     });
     if (!built) {

@@ -5,6 +5,7 @@
 // commands own the project script. Every user command enters here.
 
 #include "build_commands.h"
+#include "command_site.h"
 #include "developer.h"
 #include "element_arrangement.h"
 #include "main_menu.h"
@@ -32,7 +33,7 @@ namespace NemvoDeveloper {
 
 class TreeCommands;
 
-class MainFrame : public RkForm, public ScriptHost {
+class MainFrame : public RkForm, public ScriptHost, private CommandSite {
 public:
     explicit MainFrame(const SharedImages& images);
     ~MainFrame() override;
@@ -41,60 +42,54 @@ public:
     DWORD GetExtendedStyle() const override { return 0; }
     bool Created() override;
 
-    // ScriptHost
+    // ScriptHost and CommandSite
     Developer& GetDeveloper() override { return core_; }
+    // ScriptHost
     OutputSink& GetOutputEdit(int index) override { return tab_.GetOutputEdit(index); }
     std::string AskUserInput(const std::string& prompt) override;
 
-    const SharedImages& GetImages() const { return images_; }
     WindowState& GetWindowState() { return windowState_; }
-    MainMenu& GetMenu() { return menu_; }
-    MainToolBar& GetToolBar() { return toolBar_; }
-    TreeToolBar& GetTreeToolBar() { return treeToolBar_; }
-    MainTree& GetTree() { return tree_; }
-    TreeContextMenu& GetTreeContextMenu() { return treeContextMenu_; }
-    MainTab& GetTab() { return tab_; }
-    std::mutex& GetStartLock() { return startLock_; }
-    SquirrelVM* GetSettingsScript() { return settingsScript_.get(); }
 
     // Loads the project and shows it; errors are shown and keep the project
     // that was open.
     void OpenProject(const std::string& path);
-    // The save question; true when the caller may go on.
-    bool AskSaveIfModified();
     // Runs the action and shows a project-file error as a box; false when
     // the action failed.
     bool GuardProjectFile(const std::function<void()>& action);
     // Runs a write of the settings file and shows its failure as a box; false
     // when it failed. The program goes on without what was not written.
     bool GuardSettingsFile(const std::function<void()>& write);
-    // Shows a script error as a box; false when the body failed.
-    bool GuardScript(const std::function<bool()>& body);
 
-    void UpdateTitleAndIcons();
-    void RebuildStructureMenu();
-    void RebuildHistoryMenu();
     void SetProjectCommandsEnabled(bool enabled);
     void RebuildAccelerators();
     void RebuildSettingsScript();
     // Reads the project history from the settings file and shows it.
     void LoadHistory();
 
-    bool IsModified() const { return modified_; }
-    void SetModified(bool modified) { modified_ = modified; }
-
-    // A disabled command ignores its menu item, its tool bar buttons and its
-    // shortcut keys alike.
-    void SetCommandEnabled(int command, bool enabled);
-    bool IsCommandEnabled(int command) const { return !disabledCommands_.contains(command); }
-    // Registers the handler of a command; it runs only while the command is
-    // enabled.
-    void OnCommand(int command, std::function<void()> handler);
-
-    // An error box owned by this window.
-    void ShowError(const std::string& text, const std::string& caption);
-
 private:
+    // CommandSite
+    void OnCommand(int command, std::function<void()> handler) override;
+    void SetCommandEnabled(int command, bool enabled) override;
+    ScriptHost& GetScriptHost() override { return *this; }
+    RkPanel& GetWindow() override { return *this; }
+    OutputEdit& GetOutput(int tab) override { return tab_.GetOutputEdit(tab); }
+    void ShowOutput(int tab) override { tab_.Select(tab); }
+    const RkWindow& GetOutputPane() override { return tab_; }
+    const Project::Element* GetSelectedElement() override;
+    // An error box owned by this window.
+    void ShowError(const std::string& text, const std::string& caption) override;
+    void MarkModified() override { modified_ = true; }
+    void ShowEditedProject() override;
+
+    bool IsCommandEnabled(int command) const { return !disabledCommands_.contains(command); }
+    // The save question; true when the caller may go on.
+    bool AskSaveIfModified();
+    // Shows a script error as a box; false when the body failed.
+    bool GuardScript(const std::function<bool()>& body);
+    void UpdateTitleAndIcons();
+    void RebuildStructureMenu();
+    void RebuildHistoryMenu();
+
     void CreateChildren();
     void LayOut(int width, int height);
     void RegisterCommands();
@@ -132,12 +127,12 @@ private:
     TreeContextMenu treeContextMenu_;
     std::unique_ptr<TreeCommands> treeCommands_;
     MainTab tab_;
-    BuildCommands buildCommands_{*this};
+    BuildCommands buildCommands_{*this, startLock_};
     std::set<int> disabledCommands_;
     // The project's own window icons, large and small, while it has them.
     std::pair<RkIcon, RkIcon> projectIcons_;
     RunCommands run_;
-    ProjectSettingsCommands projectSettingsCommands_{*this};
+    ProjectSettingsCommands projectSettingsCommands_{*this, images_};
 };
 
 }  // namespace NemvoDeveloper

@@ -2,8 +2,8 @@
 
 #include "command_ids.h"
 #include "exception.h"
-#include "main_frame.h"
 #include "project_dialog.h"
+#include "project_file_guard.h"
 #include "rk_path.h"
 
 #include <algorithm>
@@ -28,8 +28,14 @@ size_t PositionOf(const Project::StructureList& structures, const Project::Struc
 
 void ProjectSettingsCommands::Register()
 {
-    frame_.OnCommand(CommandId::kEditDefaultProject, [this] { EditDefaultProject(); });
-    frame_.OnCommand(CommandId::kProjectSettings, [this] { EditProjectSettings(); });
+    site_.OnCommand(CommandId::kEditDefaultProject, [this] { EditDefaultProject(); });
+    site_.OnCommand(CommandId::kProjectSettings, [this] { EditProjectSettings(); });
+}
+
+bool ProjectSettingsCommands::GuardProjectFile(const std::function<void()>& action)
+{
+    return NemvoDeveloper::GuardProjectFile(
+        action, [this](const std::string& text, const std::string& caption) { site_.ShowError(text, caption); });
 }
 
 void ProjectSettingsCommands::EditDefaultProject()
@@ -37,7 +43,7 @@ void ProjectSettingsCommands::EditDefaultProject()
     Project defaultProject;
     defaultProject.SetPath(GetDefaultProjectPath());
     // Gone since the start, it would read as a project without structures.
-    const bool loaded = frame_.GuardProjectFile([&] {
+    const bool loaded = GuardProjectFile([&] {
         if (!FileExists(defaultProject.GetPath())) {
             throw FileNotExistException(defaultProject.GetPath());
         }
@@ -47,19 +53,19 @@ void ProjectSettingsCommands::EditDefaultProject()
         return;
     }
     ProjectDialog dialog(defaultProject, defaultProject.GetStructures().front().get(), true,
-                         DialogIcons(frame_.GetImages()));
-    if (dialog.ShowDialog(&frame_) == 1) {
-        frame_.GuardProjectFile([&] { dialog.GetProject().SaveWithoutTree(); });
+                         DialogIcons(images_));
+    if (dialog.ShowDialog(&site_.GetWindow()) == 1) {
+        GuardProjectFile([&] { dialog.GetProject().SaveWithoutTree(); });
     }
 }
 
 void ProjectSettingsCommands::EditProjectSettings()
 {
-    Developer& core = frame_.GetDeveloper();
+    Developer& core = site_.GetDeveloper();
     Project& project = core.GetProject();
     const Project::Structure* current = core.HasCurrentStructure() ? &core.GetCurrentStructure() : nullptr;
-    ProjectDialog dialog(project, current, false, DialogIcons(frame_.GetImages()));
-    if (dialog.ShowDialog(&frame_) != 1) {
+    ProjectDialog dialog(project, current, false, DialogIcons(images_));
+    if (dialog.ShowDialog(&site_.GetWindow()) != 1) {
         return;
     }
     Project& edited = dialog.GetProject();
@@ -67,11 +73,9 @@ void ProjectSettingsCommands::EditProjectSettings()
     project.GetProperties() = edited.GetProperties();
     project.GetStructures() = edited.GetStructures();
     core.SetCurrentStructureIndex(PositionOf(project.GetStructures(), dialog.GetCurrentStructure()));
-    frame_.RebuildStructureMenu();
-    frame_.UpdateTitleAndIcons();
     project.GetRootElement()->SetText(project.GetName());
-    frame_.GetTree().RefreshRoot();
-    frame_.SetModified(true);
+    site_.ShowEditedProject();
+    site_.MarkModified();
 }
 
 }  // namespace NemvoDeveloper

@@ -2,13 +2,14 @@
 // The commands that edit project settings: those of the open project and
 // those of the default project that new projects start from.
 
-namespace NemvoDeveloper {
+#include "command_site.h"
+#include "shared_images.h"
 
-class MainFrame;
+namespace NemvoDeveloper {
 
 class ProjectSettingsCommands {
 public:
-    explicit ProjectSettingsCommands(MainFrame& frame) : frame_(frame) {}
+    ProjectSettingsCommands(CommandSite& site, const SharedImages& images) : site_(site), images_(images) {}
 
     void Register();
 
@@ -16,7 +17,11 @@ private:
     void EditDefaultProject();
     void EditProjectSettings();
 
-    MainFrame& frame_;
+    // Whether the action ran without a project-file error; one shows as a box.
+    bool GuardProjectFile(const std::function<void()>& action);
+
+    CommandSite& site_;
+    const SharedImages& images_;
 };
 
 }  // namespace NemvoDeveloper

@@ -2,11 +2,10 @@
 
 #include "command_ids.h"
 #include "exception.h"
-#include "main_frame.h"
+#include "output_edit.h"
 #include "rk_path.h"
 #include "rk_ui_thread.h"
 #include "standard_input_dialog.h"
-#include "tree_context_menu.h"
 
 #include <memory>
 #include <mutex>
@@ -24,20 +23,20 @@ bool IsProgram(Project::TargetKind kind)
 
 }  // namespace
 
-RunCommands::RunCommands(MainFrame& frame)
-    : frame_(frame),
-      menus_(frame, frame.GetImages().GetBitmap(ND_ICON_EXTERNAL_PROGRAM).GetHandle(),
-             [this](const Settings::ExternalProgram& program) { ChooseProgram(program); })
+RunCommands::RunCommands(CommandSite& site, RkPanel& owner, HBITMAP image, std::mutex& startLock)
+    : site_(site),
+      startLock_(startLock),
+      menus_(owner, image, [this](const Settings::ExternalProgram& program) { ChooseProgram(program); })
 {
 }
 
-void RunCommands::Register()
+void RunCommands::Register(ExternalProgramMenus::Place normal, ExternalProgramMenus::Place openFile)
 {
     using namespace CommandId;
-    frame_.OnCommand(kRun, [this] { RunTarget(); });
-    frame_.OnCommand(kKillExternalProgram, [this] { KillExternalProgram(); });
-    menus_.SetNormalPlace({frame_.GetMenu().GetMenu(MenuId::kTools), MainMenu::SlotOf(MenuId::kExternal)});
-    menus_.SetOpenFilePlace({frame_.GetTreeContextMenu().GetMenu(), TreeContextMenu::kExternalProgramsPosition});
+    site_.OnCommand(kRun, [this] { RunTarget(); });
+    site_.OnCommand(kKillExternalProgram, [this] { KillExternalProgram(); });
+    menus_.SetNormalPlace(std::move(normal));
+    menus_.SetOpenFilePlace(std::move(openFile));
     ProcessRunner& external = RunnerOf(ScriptHost::kExternalProgramOutput);
     external.SetOnBegin([this] { RkRunOnUiThread([this] { SetExternalProgramRunning(true); }); });
     external.SetOnFinally([this] { RkRunOnUiThread([this] { SetExternalProgramRunning(false); }); });
@@ -45,19 +44,19 @@ void RunCommands::Register()
 
 ProcessRunner& RunCommands::RunnerOf(int tab)
 {
-    return frame_.GetTab().GetOutputEdit(tab).GetRunner();
+    return site_.GetOutput(tab).GetRunner();
 }
 
 // ---------------------------------------------------------------- the target
 
 void RunCommands::RunTarget()
 {
-    Developer& core = frame_.GetDeveloper();
+    Developer& core = site_.GetDeveloper();
     const Project::Structure& structure = core.GetCurrentStructure();
     if (!IsProgram(structure.TargetKind)) {
         return;
     }
-    const std::lock_guard lock(frame_.GetStartLock());
+    const std::lock_guard lock(startLock_);
     ProcessRunner& runner = RunnerOf(ScriptHost::kTargetOutput);
     // A second execute stops the target.
     if (runner.TerminateChild(0)) {
@@ -68,9 +67,9 @@ void RunCommands::RunTarget()
     if (structure.TargetUseOutputEdit && runner.IsRunning()) {
         return;
     }
-    frame_.GetTab().Select(ScriptHost::kTargetOutput);
+    site_.ShowOutput(ScriptHost::kTargetOutput);
     RkProcess::CreateInfo info =
-        core.MakeTargetCreateInfo([this](const std::string& prompt) { return frame_.AskUserInput(prompt); });
+        core.MakeTargetCreateInfo([this](const std::string& prompt) { return site_.GetScriptHost().AskUserInput(prompt); });
     if (structure.TargetUseOutputEdit) {
         StartJob(ScriptHost::kTargetOutput, std::move(info), structure.TargetUseInputDialog, structure.TargetName);
     } else {
@@ -87,14 +86,14 @@ void RunCommands::RunExternalProgram(const Settings::ExternalProgram& program, c
     if (program.UseOutputEdit && RunnerOf(ScriptHost::kExternalProgramOutput).IsRunning()) {
         return;
     }
-    RkProcess::CreateInfo info = frame_.GetDeveloper().MakeExternalProgramCreateInfo(
-        program, [this](const std::string& prompt) { return frame_.AskUserInput(prompt); }, file);
+    RkProcess::CreateInfo info = site_.GetDeveloper().MakeExternalProgramCreateInfo(
+        program, [this](const std::string& prompt) { return site_.GetScriptHost().AskUserInput(prompt); }, file);
     if (!program.UseOutputEdit) {
         StartDirectly(info);
         return;
     }
-    const std::lock_guard lock(frame_.GetStartLock());
-    frame_.GetTab().Select(ScriptHost::kExternalProgramOutput);
+    const std::lock_guard lock(startLock_);
+    site_.ShowOutput(ScriptHost::kExternalProgramOutput);
     StartJob(ScriptHost::kExternalProgramOutput, std::move(info), program.UseInputDialog, program.Name);
 }
 
@@ -110,20 +109,11 @@ void RunCommands::ChooseProgram(const Settings::ExternalProgram& program)
 
 std::string RunCommands::SelectedFilePath()
 {
-    const ElementItem selected = frame_.GetTree().GetSelectedItem();
-    const auto* file = selected.IsNull() ? nullptr : dynamic_cast<const Project::File*>(selected.GetValue());
+    const auto* file = dynamic_cast<const Project::File*>(site_.GetSelectedElement());
     if (file == nullptr) {
         return {};
     }
-    return Canonicalize(frame_.GetDeveloper().GetProjectFolderPath() + "\\" + file->GetStoredText());
-}
-
-void RunCommands::RebuildExternalProgramMenus()
-{
-    SquirrelVM* script = frame_.GetSettingsScript();
-    if (script != nullptr && script->IsEnabled()) {
-        menus_.Rebuild(*script);
-    }
+    return Canonicalize(site_.GetDeveloper().GetProjectFolderPath() + "\\" + file->GetStoredText());
 }
 
 // The worker of the external runner calls this first and last.
@@ -131,14 +121,14 @@ void RunCommands::SetExternalProgramRunning(bool running)
 {
     externalProgramRunning_ = running;
     menus_.SetOutputProgramRunning(running);
-    frame_.SetCommandEnabled(CommandId::kKillExternalProgram, running);
+    site_.SetCommandEnabled(CommandId::kKillExternalProgram, running);
 }
 
 // ---------------------------------------------------------------- starting
 
 void RunCommands::StartJob(int tab, RkProcess::CreateInfo info, bool usesInput, const std::string& name)
 {
-    OutputEdit& edit = frame_.GetTab().GetOutputEdit(tab);
+    OutputEdit& edit = site_.GetOutput(tab);
     ProcessRunner& runner = edit.GetRunner();
     runner.SetBeforeRun([&edit] {
         RkRunOnUiThread([&edit] { edit.Clear(); });
@@ -149,8 +139,8 @@ void RunCommands::StartJob(int tab, RkProcess::CreateInfo info, bool usesInput, 
     job.usesInput = usesInput;
     // Hidden until the child runs; it goes with the job.
     auto dialog = std::make_shared<StandardInputDialog>(name + "への標準入力");
-    dialog->ShowDialog(&frame_);
-    dialog->CenterOn(frame_.GetTab());
+    dialog->ShowDialog(&site_.GetWindow());
+    dialog->CenterOn(site_.GetOutputPane());
     job.writeInput = [dialog](ProcessRunner::InputSender send) {
         RkRunOnUiThread([&] {
             dialog->SetInputSender(std::move(send));
@@ -175,7 +165,7 @@ void RunCommands::StartDirectly(const RkProcess::CreateInfo& info)
         RkProcess process;
         process.Create(info);
     } catch (const RkWindowsSystemCallException& error) {
-        frame_.ShowError(ProcessCreateException(info, error.GetErrorCode()).GetMessageText(), kStartErrorCaption);
+        site_.ShowError(ProcessCreateException(info, error.GetErrorCode()).GetMessageText(), kStartErrorCaption);
     }
 }
 

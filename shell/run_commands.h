@@ -5,35 +5,36 @@
 // with the standard-input dialog beside it; any other is started and left
 // alone.
 
+#include "command_site.h"
 #include "external_program_menus.h"
 #include "process_runner.h"
 #include "settings.h"
 
+#include <mutex>
 #include <string>
 
 namespace NemvoDeveloper {
 
-class MainFrame;
-
 class RunCommands {
 public:
-    explicit RunCommands(MainFrame& frame);
+    // The menus of external programs belong to the owner and show the image;
+    // the start lock is shared by every command that starts a run.
+    RunCommands(CommandSite& site, RkPanel& owner, HBITMAP image, std::mutex& startLock);
 
     // The commands execute (2020) and kill (2025), the places of the
     // external-program menus and the external runner's states.
-    void Register();
+    void Register(ExternalProgramMenus::Place normal, ExternalProgramMenus::Place openFile);
 
     void RunTarget();
     // file is what "@@file@@" stands for (may be empty).
     void RunExternalProgram(const Settings::ExternalProgram& program, const std::string& file);
     void KillExternalProgram();
 
-    // From the settings script, when it is enabled.
-    void RebuildExternalProgramMenus();
+    // From an enabled settings script.
+    void RebuildExternalProgramMenus(SquirrelVM& script) { menus_.Rebuild(script); }
     // After a script error: both menus with only "(なし)".
     void ShowNoExternalPrograms() { menus_.ShowNone(); }
 
-    ExternalProgramMenus& GetExternalProgramMenus() { return menus_; }
     // From the start of an external program with output until its run has
     // ended.
     bool IsExternalProgramRunning() const { return externalProgramRunning_; }
@@ -48,7 +49,8 @@ private:
     void StartDirectly(const RkProcess::CreateInfo& info);
     void SetExternalProgramRunning(bool running);
 
-    MainFrame& frame_;
+    CommandSite& site_;
+    std::mutex& startLock_;
     ExternalProgramMenus menus_;
     bool externalProgramRunning_ = false;
 };

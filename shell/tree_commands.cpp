@@ -2,7 +2,8 @@
 
 #include "command_ids.h"
 #include "file_input_dialog.h"
-#include "main_frame.h"
+#include "rk_handle.h"
+#include "rk_handled.h"
 #include "rk_os.h"
 #include "rk_path.h"
 #include "rk_shell_execute.h"
@@ -13,11 +14,6 @@ namespace NemvoDeveloper {
 using namespace CommandId;
 
 namespace {
-
-RkWindow::WMResult Answer(LRESULT value)
-{
-    return {RkWindow::WMResult::Handled, value};
-}
 
 template <typename T>
 bool Holds(const ElementItem& item)
@@ -34,18 +30,16 @@ void CreateFileIfMissing(const std::string& path)
     if (!IsDirectory(folder)) {
         RkOs::CreateDirectories(folder);
     }
-    HANDLE file = ::CreateFileW(RkToWide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(file);
-    }
+    const RkHandle file(::CreateFileW(RkToWide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace
 
-TreeCommands::TreeCommands(MainFrame& frame)
-    : frame_(frame),
-      tree_(frame.GetTree()),
+TreeCommands::TreeCommands(CommandSite& site, MainTree& tree, TreeContextMenu& contextMenu)
+    : site_(site),
+      tree_(tree),
+      contextMenu_(contextMenu),
       dragDrop_(tree_, [this](const ElementItem& dragged, const ElementItem& target) { Drop(dragged, target); })
 {
 }
@@ -56,7 +50,7 @@ void TreeCommands::Register()
     RegisterNotifications();
     dragDrop_.RegisterTarget();
     // The main window goes before its children: the tree still exists.
-    frame_.OnDestroy(
+    site_.GetWindow().OnDestroy(
         [this] {
             dragDrop_.RevokeTarget();
             return RkWindow::WMResult{RkWindow::WMResult::CallDefault, 0};
@@ -66,23 +60,23 @@ void TreeCommands::Register()
 
 void TreeCommands::RegisterCommands()
 {
-    frame_.OnCommand(kOpenFile, [this] { OpenSelectedFile(); });
-    frame_.OnCommand(kAddNewFile, [this] { AddNewFile(); });
-    frame_.OnCommand(kAddExistingFiles, [this] { AddExistingFiles(); });
-    frame_.OnCommand(kMoveDown, [this] {
+    site_.OnCommand(kOpenFile, [this] { OpenSelectedFile(); });
+    site_.OnCommand(kAddNewFile, [this] { AddNewFile(); });
+    site_.OnCommand(kAddExistingFiles, [this] { AddExistingFiles(); });
+    site_.OnCommand(kMoveDown, [this] {
         tree_.MoveSelectionDown();
-        frame_.SetModified(true);
+        site_.MarkModified();
     });
-    frame_.OnCommand(kMoveUp, [this] {
+    site_.OnCommand(kMoveUp, [this] {
         tree_.MoveSelectionUp();
-        frame_.SetModified(true);
+        site_.MarkModified();
     });
-    frame_.OnCommand(kRenameFolder, [this] { tree_.EditSelectedLabel(); });
+    site_.OnCommand(kRenameFolder, [this] { tree_.EditSelectedLabel(); });
 }
 
 void TreeCommands::RegisterNotifications()
 {
-    frame_.AddNotifyHandler(kTreeWindow, [this](NMHDR* header) { return OnTreeNotify(header); });
+    site_.GetWindow().AddNotifyHandler(kTreeWindow, [this](NMHDR* header) { return OnTreeNotify(header); });
 }
 
 RkWindow::WMResult TreeCommands::OnTreeNotify(NMHDR* header)
@@ -90,33 +84,33 @@ RkWindow::WMResult TreeCommands::OnTreeNotify(NMHDR* header)
     switch (header->code) {
     case TVN_SELCHANGEDW:
         ShowSelectionState();
-        return Answer(0);
+        return RkHandled();
     case NM_CLICK:
         toggledSinceClick_ = false;
-        return Answer(0);
+        return RkHandled();
     case TVN_ITEMEXPANDEDW:
         toggledSinceClick_ = true;
-        return Answer(0);
+        return RkHandled();
     case NM_RCLICK:
         ShowContextMenu();
-        return Answer(TRUE);
+        return RkHandled(TRUE);
     case NM_DBLCLK:
         if (!toggledSinceClick_) {
             OpenSelectedFile();
         }
-        return Answer(0);
+        return RkHandled();
     case TVN_BEGINDRAGW: {
         const auto* drag = reinterpret_cast<const NMTREEVIEWW*>(header);
         dragDrop_.DragItem(ElementItem(RkTreeItem(&tree_, drag->itemNew.hItem)), drag->ptDrag);
-        return Answer(0);
+        return RkHandled();
     }
     case TVN_BEGINLABELEDITW:
-        return Answer(tree_.BeginLabelEdit(*reinterpret_cast<const NMTVDISPINFOW*>(header)) ? FALSE : TRUE);
+        return RkHandled(tree_.BeginLabelEdit(*reinterpret_cast<const NMTVDISPINFOW*>(header)) ? FALSE : TRUE);
     case TVN_ENDLABELEDITW:
         if (tree_.EndLabelEdit(*reinterpret_cast<const NMTVDISPINFOW*>(header))) {
-            frame_.SetModified(true);
+            site_.MarkModified();
         }
-        return Answer(FALSE);
+        return RkHandled(FALSE);
     default:
         return {RkWindow::WMResult::CallDefault, 0};
     }
@@ -131,35 +125,35 @@ void TreeCommands::OpenSelectedFile()
         return;
     }
     const std::string& text = selected.GetValue()->GetText();
-    const std::string folder = frame_.GetDeveloper().GetProjectFolderPath();
-    if (!RkShellExecute(&frame_, "", text, "", folder, SW_SHOWDEFAULT)) {
-        frame_.ShowError("ファイルを開けませんでした。\r\nファイル : " + text, "ファイルオープンエラー");
+    const std::string folder = site_.GetDeveloper().GetProjectFolderPath();
+    if (!RkShellExecute(&site_.GetWindow(), "", text, "", folder, SW_SHOWDEFAULT)) {
+        site_.ShowError("ファイルを開けませんでした。\r\nファイル : " + text, "ファイルオープンエラー");
     }
 }
 
 bool TreeCommands::AddFile(const std::string& path)
 {
-    Project& project = frame_.GetDeveloper().GetProject();
+    Project& project = site_.GetDeveloper().GetProject();
     const std::string relative = project.MakeRelativePath(path);
     if (!IsRelative(relative) || relative.starts_with("..\\")) {
-        frame_.ShowError("プロジェクトにはプロジェクトフォルダ配下のファイルのみ追加できます。\r\nファイル : " + path,
+        site_.ShowError("プロジェクトにはプロジェクトフォルダ配下のファイルのみ追加できます。\r\nファイル : " + path,
                          "ファイル追加エラー");
         return false;
     }
     tree_.AddElement(project.AddFile(Canonicalize(relative)));
-    frame_.SetModified(true);
+    site_.MarkModified();
     return true;
 }
 
 void TreeCommands::AddNewFile()
 {
-    FileInputDialog dialog(frame_.GetDeveloper().GetProjectFolderPath());
-    if (dialog.ShowDialog(&frame_) != 1 || !AddFile(dialog.GetPath())) {
+    FileInputDialog dialog(site_.GetDeveloper().GetProjectFolderPath());
+    if (dialog.ShowDialog(&site_.GetWindow()) != 1 || !AddFile(dialog.GetPath())) {
         return;
     }
     // A typed relative path names a file under the project folder, not under
     // the program's current folder.
-    const Project& project = frame_.GetDeveloper().GetProject();
+    const Project& project = site_.GetDeveloper().GetProject();
     CreateFileIfMissing(project.GetAbsolutePath(project.MakeRelativePath(dialog.GetPath())));
 }
 
@@ -167,9 +161,9 @@ void TreeCommands::AddExistingFiles()
 {
     RkOpenFileDialog dialog;
     dialog.SetMultipleSelection(true);
-    dialog.SetInitialFolder(frame_.GetDeveloper().GetProjectFolderPath());
+    dialog.SetInitialFolder(site_.GetDeveloper().GetProjectFolderPath());
     AddSourceFileFilters(dialog);
-    if (!dialog.Show(&frame_)) {
+    if (!dialog.Show(&site_.GetWindow())) {
         return;
     }
     for (const std::string& path : dialog.GetChosenPaths()) {
@@ -184,7 +178,7 @@ void TreeCommands::SetProjectOpen(bool open)
     if (open) {
         ShowSelectionState();
     } else {
-        frame_.GetTreeContextMenu().GetExternalProgramItem().SetEnabled(false);
+        contextMenu_.GetExternalProgramItem().SetEnabled(false);
     }
 }
 
@@ -198,9 +192,9 @@ void TreeCommands::ShowSelectionState()
     for (const auto& [command, enabled] : {std::pair{kOpenFile, isFile}, std::pair{kRemove, removable},
                                            std::pair{kMoveDown, movable}, std::pair{kMoveUp, movable},
                                            std::pair{kRenameFolder, isFolder}}) {
-        frame_.SetCommandEnabled(command, enabled);
+        site_.SetCommandEnabled(command, enabled);
     }
-    frame_.GetTreeContextMenu().GetExternalProgramItem().SetEnabled(isFile);
+    contextMenu_.GetExternalProgramItem().SetEnabled(isFile);
 }
 
 void TreeCommands::ShowContextMenu()
@@ -213,7 +207,7 @@ void TreeCommands::ShowContextMenu()
         hit.Select();
     }
     if (!tree_.GetSelectedItem().IsNull()) {
-        frame_.GetTreeContextMenu().GetMenu().TrackPopup(frame_, cursor.x, cursor.y);
+        contextMenu_.GetMenu().TrackPopup(site_.GetWindow(), cursor.x, cursor.y);
     }
 }
 
@@ -223,10 +217,10 @@ void TreeCommands::Drop(const ElementItem& dragged, const ElementItem& target)
 {
     const DropDecision decision = tree_.DecideDrop(dragged, target);
     if (decision.kind == DropDecision::Kind::IntoItself) {
-        frame_.ShowError("要素を自身の配下には転送できません。", "ERROR");
+        site_.ShowError("要素を自身の配下には転送できません。", "ERROR");
     } else if (decision.kind == DropDecision::Kind::Move) {
         tree_.MoveItem(dragged, decision.placement);
-        frame_.SetModified(true);
+        site_.MarkModified();
     }
 }
 

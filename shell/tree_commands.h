@@ -3,19 +3,19 @@
 // files, move up and down, rename a folder), what the tree's selection
 // enables, its mouse (context menu, double click) and its drag and drop.
 
+#include "command_site.h"
 #include "main_tree.h"
+#include "tree_context_menu.h"
 #include "tree_drag_drop.h"
 
 #include <string>
 
 namespace NemvoDeveloper {
 
-class MainFrame;
-
 class TreeCommands {
 public:
     // The drag-and-drop objects (and OLE) live from here on.
-    explicit TreeCommands(MainFrame& frame);
+    TreeCommands(CommandSite& site, MainTree& tree, TreeContextMenu& contextMenu);
 
     // Once the main window and its tree exist.
     void Register();
@@ -38,8 +38,9 @@ private:
     void ShowContextMenu();
     void Drop(const ElementItem& dragged, const ElementItem& target);
 
-    MainFrame& frame_;
+    CommandSite& site_;
     MainTree& tree_;
+    TreeContextMenu& contextMenu_;
     TreeDragDrop dragDrop_;
     // A double click whose first click opened or closed a folder opens no
     // file. Moves expand folders too; only a click of the user starts anew.

@@ -1,8 +1,8 @@
 #include "tree_drag_drop.h"
 
+#include "rk_device_context.h"
 #include "rk_dispatch.h"
 #include "rk_path.h"
-#include "rk_scope_exit.h"
 #include "rk_system_call.h"
 #include "rk_wide_text.h"
 
@@ -29,19 +29,19 @@ bool IsFileDrop(const FORMATETC& format)
 // A movable, zero-filled block: the header, then the one path in UTF-16
 // with its terminating zero and the zero that ends the list. The wide form
 // gives every program the right name, whatever its code page.
-HGLOBAL MakeFileDrop(const std::string& path)
+RkGlobalMemory MakeFileDrop(const std::string& path)
 {
     const std::wstring wide = RkToWide(path);
     const size_t size = sizeof(DROPFILES) + (wide.size() + 2) * sizeof(wchar_t);
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    if (block == nullptr) {
+    RkGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
+    if (!block) {
         RK_THROW_LAST_ERROR("::GlobalAlloc");
     }
-    auto* header = static_cast<DROPFILES*>(::GlobalLock(block));
+    auto* header = static_cast<DROPFILES*>(::GlobalLock(block.get()));
     header->pFiles = sizeof(DROPFILES);
     header->fWide = TRUE;
     std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), wide.data(), wide.size() * sizeof(wchar_t));
-    ::GlobalUnlock(block);
+    ::GlobalUnlock(block.get());
     return block;
 }
 
@@ -70,12 +70,11 @@ RkImageList MakeDragImage(const ElementItem& item)
     const RECT label = item.GetRect(true);
     const int width = kLabelOffset + label.right - label.left;
     const int height = label.bottom - label.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
-    ::ReleaseDC(nullptr, screen);
+    const RkDeviceContext screen = RkDeviceContext::FromWindow(nullptr);
+    const RkDeviceContext memory = screen.CreateCompatible();
+    HDC dc = memory.GetHandle();
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen.GetHandle(), width, height);
     const RkBmpImage owned(bitmap, true);
-    const RkScopeExit deleteDc([dc] { ::DeleteDC(dc); });
     HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
     HGDIOBJ oldFont = ::SelectObject(dc, reinterpret_cast<HFONT>(tree.SendMessage(WM_GETFONT)));
     RECT all{0, 0, width, height};
@@ -101,24 +100,14 @@ RkImageList MakeDragImage(const ElementItem& item)
 
 // ---------------------------------------------------------------- data object
 
-TreeDataObject::~TreeDataObject()
-{
-    ClearFileDrop();
-}
-
 void TreeDataObject::SetFileDrop(const std::string& path)
 {
-    HGLOBAL block = MakeFileDrop(path);
-    ClearFileDrop();
-    fileDrop_ = block;
+    fileDrop_ = MakeFileDrop(path);
 }
 
 void TreeDataObject::ClearFileDrop()
 {
-    if (fileDrop_ != nullptr) {
-        ::GlobalFree(fileDrop_);
-        fileDrop_ = nullptr;
-    }
+    fileDrop_.reset();
 }
 
 FORMATETC TreeDataObject::FormatAt(ULONG index) const
@@ -135,7 +124,7 @@ HRESULT TreeDataObject::GetData(FORMATETC* format, STGMEDIUM* medium)
     *medium = STGMEDIUM{};
     if (IsFileDrop(*format)) {
         medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = ::OleDuplicateData(fileDrop_, CF_HDROP, 0);
+        medium->hGlobal = ::OleDuplicateData(fileDrop_.get(), CF_HDROP, 0);
         return medium->hGlobal != nullptr ? S_OK : E_OUTOFMEMORY;
     }
     medium->tymed = TYMED_NULL;
@@ -169,12 +158,11 @@ HRESULT TreeDataObject::SetData(FORMATETC* format, STGMEDIUM* medium, BOOL relea
     if (!IsFileDrop(*format) || medium->tymed != TYMED_HGLOBAL) {
         return DV_E_FORMATETC;
     }
-    HGLOBAL copy = ::OleDuplicateData(medium->hGlobal, CF_HDROP, 0);
-    if (copy == nullptr) {
+    RkGlobalMemory copy(::OleDuplicateData(medium->hGlobal, CF_HDROP, 0));
+    if (!copy) {
         return E_OUTOFMEMORY;
     }
-    ClearFileDrop();
-    fileDrop_ = copy;
+    fileDrop_ = std::move(copy);
     if (release) {
         ::ReleaseStgMedium(medium);
     }
@@ -329,7 +317,6 @@ HRESULT TreeDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect)
 TreeDragDrop::TreeDragDrop(MainTree& tree, std::function<void(const ElementItem&, const ElementItem&)> onDrop)
     : tree_(tree),
       onDrop_(std::move(onDrop)),
-      ole_(::OleInitialize(nullptr)),
       marker_(RegisterMarkerFormat()),
       data_(new TreeDataObject(marker_)),
       source_(new TreeDropSource),
@@ -337,19 +324,11 @@ TreeDragDrop::TreeDragDrop(MainTree& tree, std::function<void(const ElementItem&
 {
 }
 
-TreeDragDrop::~TreeDragDrop()
-{
-    target_->Release();
-    source_->Release();
-    data_->Release();
-    if (SUCCEEDED(ole_)) {
-        ::OleUninitialize();
-    }
-}
+TreeDragDrop::~TreeDragDrop() = default;
 
 void TreeDragDrop::RegisterTarget()
 {
-    const HRESULT result = ::RegisterDragDrop(tree_.GetHandle(), target_);
+    const HRESULT result = ::RegisterDragDrop(tree_.GetHandle(), target_.get());
     if (FAILED(result)) {
         ::SetLastError(static_cast<DWORD>(result));
         RK_THROW_LAST_ERROR("::RegisterDragDrop");
@@ -376,7 +355,7 @@ void TreeDragDrop::DragItem(const ElementItem& item, POINT cursor)
     dragImage_.Begin(MakeDragImage(item), 0, cursor.x - label.left + kLabelOffset, cursor.y - label.top);
     dragged_ = item;
     DWORD effect = DROPEFFECT_NONE;
-    ::DoDragDrop(data_, source_, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+    ::DoDragDrop(data_.get(), source_.get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
     dragged_ = ElementItem();
     tree_.ClearDropHighlight();
     if (dragImage_.IsShown()) {

@@ -7,6 +7,7 @@
 
 #include "main_tree.h"
 #include "rk_com_object.h"
+#include "rk_global_memory.h"
 #include "rk_image_list.h"
 
 #include <oleidl.h>
@@ -44,13 +45,13 @@ public:
     HRESULT STDMETHODCALLTYPE Clone(IEnumFORMATETC** copy) override;
 
 private:
-    ~TreeDataObject() override;
-    ULONG FormatCount() const { return fileDrop_ != nullptr ? 2 : 1; }
+    ~TreeDataObject() override = default;
+    ULONG FormatCount() const { return fileDrop_ ? 2 : 1; }
     FORMATETC FormatAt(ULONG index) const;
 
     CLIPFORMAT marker_;
     ULONG position_ = 0;
-    HGLOBAL fileDrop_ = nullptr;
+    RkGlobalMemory fileDrop_;
 };
 
 class TreeDropSource final : public RkComObject<IDropSource> {
@@ -108,13 +109,13 @@ private:
 
     MainTree& tree_;
     std::function<void(const ElementItem&, const ElementItem&)> onDrop_;
-    HRESULT ole_;
+    RkOleSession ole_;
     RkDragImage dragImage_;
     ElementItem dragged_;
     CLIPFORMAT marker_;
-    TreeDataObject* data_;
-    TreeDropSource* source_;
-    TreeDropTarget* target_;
+    RkComPtr<TreeDataObject> data_;
+    RkComPtr<TreeDropSource> source_;
+    RkComPtr<TreeDropTarget> target_;
 };
 
 }  // namespace NemvoDeveloper

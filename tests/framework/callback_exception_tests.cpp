@@ -7,6 +7,7 @@
 #include "rk_dialog.h"
 #include "rk_form.h"
 #include "rk_gui_kit.h"
+#include "rk_handled.h"
 #include "rk_property_sheet.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,6 @@ namespace {
 using WMResult = RkWindow::WMResult;
 constexpr UINT kProbe = WM_APP + 7;
 constexpr int kCommand = 2017;
-
-WMResult Handled()
-{
-    return {WMResult::Handled, 0};
-}
 
 // What the tests throw: the number tells one throw from another.
 struct HandlerFailure : std::runtime_error {
@@ -177,7 +173,7 @@ TEST(CallbackExceptionTest, DialogOpenedByACommandThrowsOnThroughTheCommandToThe
     form.AddCommandHandler(kCommand, [&](int, HWND) {
         dialog.ShowDialog(&form);
         returned = true;
-        return Handled();
+        return RkHandled();
     });
     RkGui::WindowWatch watch(RkGui::TitleIs(ThrowingDialog::kTitle), RkGui::PressButton(IDOK));
     form.PostMessage(WM_COMMAND, kCommand);

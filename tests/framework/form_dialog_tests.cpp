@@ -5,6 +5,7 @@
 #include "rk_exception.h"
 #include "rk_form.h"
 #include "rk_gui_kit.h"
+#include "rk_handled.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 namespace {
 
 using WMResult = RkWindow::WMResult;
-
-WMResult Handled(LRESULT value = 0)
-{
-    return {WMResult::Handled, value};
-}
 
 class TestForm : public RkForm {
 public:
@@ -52,8 +48,8 @@ public:
         ok_.SetText("ＯＫ");
         cancel_.Create(CreateParameter(this, IDCANCEL));
         cancel_.SetText("キャンセル");
-        AddCommandHandler(IDOK, [this](int, HWND) { return EndDialog(1), Handled(); });
-        AddCommandHandler(IDCANCEL, [this](int, HWND) { return EndDialog(0), Handled(); });
+        AddCommandHandler(IDOK, [this](int, HWND) { return EndDialog(1), RkHandled(); });
+        AddCommandHandler(IDCANCEL, [this](int, HWND) { return EndDialog(0), RkHandled(); });
         SetClientSize(240, 80, false);
         ok_.MoveWindow(20, 40, 90, 26);
         cancel_.MoveWindow(130, 40, 90, 26);
@@ -133,7 +129,7 @@ TEST(MessageLoopTest, OnlyMessagesAimedAtAFormAreOfferedForDialogNavigation)
     edit.Subclass();
     int formKeys = 0;
     int editKeys = 0;
-    form.AddMessageHandler(WM_KEYDOWN, [&](WPARAM, LPARAM) { return ++formKeys, Handled(); });
+    form.AddMessageHandler(WM_KEYDOWN, [&](WPARAM, LPARAM) { return ++formKeys, RkHandled(); });
     edit.AddMessageHandler(WM_KEYDOWN, [&](WPARAM key, LPARAM) {
         editKeys += key == VK_TAB;
         return WMResult{WMResult::CallDefault, 0};
@@ -145,7 +141,7 @@ TEST(MessageLoopTest, OnlyMessagesAimedAtAFormAreOfferedForDialogNavigation)
     edit.PostMessage(WM_KEYDOWN, VK_TAB, 0);
     form.PostMessage(WM_APP);
     bool done = false;
-    form.AddMessageHandler(WM_APP, [&](WPARAM, LPARAM) { return done = true, Handled(); });
+    form.AddMessageHandler(WM_APP, [&](WPARAM, LPARAM) { return done = true, RkHandled(); });
     EXPECT_TRUE(RkGui::RunMessageLoopUntil([&] { return done; }));
     EXPECT_EQ(formKeys, 0);
     EXPECT_EQ(editKeys, 1);
@@ -160,7 +156,7 @@ TEST(MessageLoopTest, AcceleratorsBuiltFromShortcutKeysFireTheirCommands)
     for (int command : {2017, 2018, 2019}) {
         form.AddCommandHandler(command, [&fired, command](int code, HWND) {
             fired.push_back(command * 10 + code);
-            return Handled();
+            return RkHandled();
         });
     }
     SetAccelerators(form, {{RkShortcutKey(false, true, false, VK_F5), 2017},

@@ -4,6 +4,7 @@
 #include "rk_exception.h"
 #include "rk_font.h"
 #include "rk_gui_kit.h"
+#include "rk_handled.h"
 #include "rk_menu.h"
 #include "rk_panel.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 using WMResult = RkWindow::WMResult;
 constexpr UINT kProbe = WM_APP + 1;
-
-WMResult Handled(LRESULT value = 0)
-{
-    return {WMResult::Handled, value};
-}
 
 WMResult CallDefault()
 {
@@ -159,7 +155,7 @@ TEST(RkWindowTest, PassToParentWithoutParentGetsDefaultProcessing)
     panel.SetText("既定の処理");
     EXPECT_EQ(panel.GetText(), "既定の処理");
 
-    panel.AddMessageHandler(WM_SETTEXT, [](WPARAM, LPARAM) { return Handled(TRUE); });
+    panel.AddMessageHandler(WM_SETTEXT, [](WPARAM, LPARAM) { return RkHandled(TRUE); });
     panel.SetText("無視される");
     EXPECT_EQ(panel.GetText(), "既定の処理");
 }
@@ -180,7 +176,7 @@ TEST(RkWindowTest, PassToParentClimbsUntilAnObjectAnswers)
     });
     top.AddMessageHandler(kProbe, [&](WPARAM wparam, LPARAM lparam) {
         seen.push_back("top");
-        return Handled(static_cast<LRESULT>(wparam + lparam));
+        return RkHandled(static_cast<LRESULT>(wparam + lparam));
     });
     EXPECT_EQ(bottom.SendMessage(kProbe, 40, 2), 42);
     EXPECT_EQ(seen, (std::vector<std::string>{"bottom", "middle", "top"}));
@@ -191,7 +187,7 @@ TEST(RkWindowTest, SecondHandlerWithoutChainReplacesTheFirst)
     TopPanel panel;
     int first = 0;
     int second = 0;
-    panel.AddMessageHandler(kProbe, [&](WPARAM, LPARAM) { return ++first, Handled(1); });
+    panel.AddMessageHandler(kProbe, [&](WPARAM, LPARAM) { return ++first, RkHandled(1); });
     panel.AddMessageHandler(kProbe, [&](WPARAM, LPARAM) { return ++second, CallDefault(); });
     EXPECT_EQ(panel.SendMessage(kProbe), 0);
     EXPECT_EQ(first, 0);
@@ -207,12 +203,12 @@ TEST(RkWindowTest, ChainedHandlerRunsFirstAndTheOlderOnlyOnCallDefault)
     };
     const Case cases[] = {
         {CallDefault(), true, 11},
-        {Handled(22), false, 22},
+        {RkHandled(22), false, 22},
     };
     for (const Case& c : cases) {
         TopPanel panel;
         std::vector<std::string> order;
-        panel.AddMessageHandler(kProbe, [&](WPARAM, LPARAM) { return order.push_back("older"), Handled(11); });
+        panel.AddMessageHandler(kProbe, [&](WPARAM, LPARAM) { return order.push_back("older"), RkHandled(11); });
         panel.AddMessageHandler(
             kProbe, [&](WPARAM, LPARAM) { return order.push_back("newer"), c.newer; }, true);
         EXPECT_EQ(panel.SendMessage(kProbe), c.answer);
@@ -230,7 +226,7 @@ TEST(RkWindowTest, SubclassedControlAnswersWhatNoHandlerTakes)
     edit.Subclass();
     EXPECT_EQ(RkWindow::FromHandle(edit.GetHandle()), &edit);
     edit.AddMessageHandler(WM_CHAR, [](WPARAM character, LPARAM) {
-        return character == L'x' ? Handled() : CallDefault();
+        return character == L'x' ? RkHandled() : CallDefault();
     });
     RkGui::Window(edit).Type("axbx漢x");
     EXPECT_EQ(edit.GetText(), "ab漢");
@@ -246,7 +242,7 @@ TEST(RkWindowTest, MessagesOfCreationReachTheObject)
     panel.AddMessageHandler(WM_CREATE, [&](WPARAM, LPARAM) {
         seen.push_back(WM_CREATE);
         objectAtCreate = RkWindow::FromHandle(panel.GetHandle());
-        return Handled(0);
+        return RkHandled(0);
     });
     panel.OnSize([&](UINT, int, int) { return seen.push_back(WM_SIZE), CallDefault(); });
     panel.Create(RkWindow::CreateParameter(&parent, 3000));
@@ -273,7 +269,7 @@ TEST(RkWindowTest, SubclassedControlGetsItsOwnProcedureBackWhenItsObjectGoes)
             RkExtraordinarilyWindow wrapper(edit.Handle(), &panel);
             wrapper.Subclass();
             wrapper.AddMessageHandler(WM_CHAR, [](WPARAM character, LPARAM) {
-                return character == L'x' ? Handled() : CallDefault();
+                return character == L'x' ? RkHandled() : CallDefault();
             });
             edit.Type("axb");
             EXPECT_EQ(edit.Text(), "ab");
@@ -328,8 +324,8 @@ TEST(RkPanelTest, CommandHandlersRunInOrderUntilOneAnswers)
         EXPECT_EQ(control, reinterpret_cast<HWND>(0x1234));
         return CallDefault();
     });
-    panel.AddCommandHandler(10001, [&](int, HWND) { return order.push_back("second"), Handled(7); });
-    panel.AddCommandHandler(10001, [&](int, HWND) { return order.push_back("third"), Handled(8); });
+    panel.AddCommandHandler(10001, [&](int, HWND) { return order.push_back("second"), RkHandled(7); });
+    panel.AddCommandHandler(10001, [&](int, HWND) { return order.push_back("third"), RkHandled(8); });
     EXPECT_EQ(panel.SendMessage(WM_COMMAND, MAKEWPARAM(10001, EN_CHANGE), 0x1234), 7);
     EXPECT_EQ(order, (std::vector<std::string>{"first 768", "second"}));
 
@@ -345,8 +341,8 @@ TEST(RkPanelTest, UnhandledCommandsReachTheParentOnlyWhenForwarding)
         TopPanel top;
         ChildPanel child(top, forward);
         int parentSaw = 0;
-        top.AddCommandHandler(2017, [&](int, HWND) { return ++parentSaw, Handled(5); });
-        top.AddNotifyHandler(3000, [&](NMHDR*) { return ++parentSaw, Handled(6); });
+        top.AddCommandHandler(2017, [&](int, HWND) { return ++parentSaw, RkHandled(5); });
+        top.AddNotifyHandler(3000, [&](NMHDR*) { return ++parentSaw, RkHandled(6); });
         NMHDR header{nullptr, 3000, 0};
         EXPECT_EQ(child.SendMessage(WM_COMMAND, 2017, 0), forward ? 5 : 0);
         EXPECT_EQ(child.SendMessage(WM_NOTIFY, 3000, reinterpret_cast<LPARAM>(&header)), forward ? 6 : 0);
@@ -359,7 +355,7 @@ TEST(RkPanelTest, NotifyHandlersGetTheHeader)
     TopPanel panel;
     NMHDR received{};
     panel.AddNotifyHandler(3002, [&](NMHDR*) { return CallDefault(); });
-    panel.AddNotifyHandler(3002, [&](NMHDR* header) { return received = *header, Handled(9); });
+    panel.AddNotifyHandler(3002, [&](NMHDR* header) { return received = *header, RkHandled(9); });
     NMHDR header{panel.GetHandle(), 3002, static_cast<UINT>(-551)};
     EXPECT_EQ(panel.SendMessage(WM_NOTIFY, 3002, reinterpret_cast<LPARAM>(&header)), 9);
     EXPECT_EQ(received.code, static_cast<UINT>(-551));
@@ -388,7 +384,7 @@ TEST(RkPanelTest, MenuWithoutHandlersArrivesAsCommandOfTheItem)
     int command = 0;
     int code = -1;
     HWND control = reinterpret_cast<HWND>(1);
-    panel.AddCommandHandler(2002, [&](int c, HWND h) { return command = 2002, code = c, control = h, Handled(3); });
+    panel.AddCommandHandler(2002, [&](int c, HWND h) { return command = 2002, code = c, control = h, RkHandled(3); });
     EXPECT_EQ(panel.SendMessage(WM_MENUCOMMAND, 1, reinterpret_cast<LPARAM>(menu)), 3);
     EXPECT_EQ(command, 2002);
     EXPECT_EQ(code, 0);
@@ -402,13 +398,13 @@ TEST(RkPanelTest, MenuHandlersGetTheItemAndStopAtTheFirstAnswer)
     HMENU menu = NotifyByPositionMenu({0, 0, 0});
     std::vector<int> seen;
     int commands = 0;
-    panel.AddCommandHandler(0, [&](int, HWND) { return ++commands, Handled(); });
+    panel.AddCommandHandler(0, [&](int, HWND) { return ++commands, RkHandled(); });
     panel.AddMenuHandler(menu, [&](RkMenuItem item) {
         EXPECT_EQ(item.GetMenu(), menu);
         return seen.push_back(item.GetPosition()), CallDefault();
     });
-    panel.AddMenuHandler(menu, [&](RkMenuItem item) { return seen.push_back(item.GetPosition() + 10), Handled(4); });
-    panel.AddMenuHandler(menu, [&](RkMenuItem) { return seen.push_back(-1), Handled(); });
+    panel.AddMenuHandler(menu, [&](RkMenuItem item) { return seen.push_back(item.GetPosition() + 10), RkHandled(4); });
+    panel.AddMenuHandler(menu, [&](RkMenuItem) { return seen.push_back(-1), RkHandled(); });
     EXPECT_EQ(panel.SendMessage(WM_MENUCOMMAND, 2, reinterpret_cast<LPARAM>(menu)), 0);
     EXPECT_EQ(seen, (std::vector<int>{2, 12}));
 
@@ -430,7 +426,7 @@ TEST(RkPanelTest, MenuPickedByTheUserReachesItsHandler)
     panel.Show();
     HMENU menu = NotifyByPositionMenu({2005, 2006});
     int picked = 0;
-    panel.AddCommandHandler(2006, [&](int, HWND) { return picked = 2006, Handled(); });
+    panel.AddCommandHandler(2006, [&](int, HWND) { return picked = 2006, RkHandled(); });
     RkGui::Window(panel).Focus();
     // The menu's own loop runs inside TrackPopupMenuEx: pick the second item
     // with the keyboard from a timer.
@@ -453,7 +449,7 @@ TEST(RkPanelTest, TypedRegistrationsDecodeTheParameters)
     int width = 0;
     int height = 0;
     UINT type = 99;
-    panel.OnSize([&](UINT t, int w, int h) { return type = t, width = w, height = h, Handled(); });
+    panel.OnSize([&](UINT t, int w, int h) { return type = t, width = w, height = h, RkHandled(); });
     panel.SendMessage(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(65000, 300));
     EXPECT_EQ(type, static_cast<UINT>(SIZE_MAXIMIZED));
     EXPECT_EQ(width, 65000);
@@ -461,13 +457,13 @@ TEST(RkPanelTest, TypedRegistrationsDecodeTheParameters)
 
     int x = 0;
     int y = 0;
-    panel.OnMouseMove([&](WPARAM, int mx, int my) { return x = mx, y = my, Handled(); });
+    panel.OnMouseMove([&](WPARAM, int mx, int my) { return x = mx, y = my, RkHandled(); });
     panel.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(-5, -7));
     EXPECT_EQ(x, -5);
     EXPECT_EQ(y, -7);
 
     int closes = 0;
-    panel.OnClose([&] { return ++closes, Handled(); });
+    panel.OnClose([&] { return ++closes, RkHandled(); });
     panel.Close();
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(::IsWindow(panel.GetHandle()));
