@@ -90,6 +90,12 @@ void RkForm::KeepFocusAcrossActivation()
     });
 }
 
+void RkForm::SetFocusedControl(const RkWindow& control)
+{
+    lastFocus_ = control.GetHandle();
+    RestoreFocus();
+}
+
 bool RkForm::RestoreFocus() const
 {
     if (lastFocus_ == nullptr || !::IsChild(GetHandle(), lastFocus_) || !::IsWindowVisible(lastFocus_) ||

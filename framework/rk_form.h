@@ -24,6 +24,10 @@ public:
     int GetExitCode() const { return exitCode_; }
     void SetExitCode(int exitCode) { exitCode_ = exitCode; }
 
+    // The control that gets the focus now and whenever the form becomes
+    // active again, until the user moves it elsewhere.
+    void SetFocusedControl(const RkWindow& control);
+
     // The form of a platform window, or null.
     static RkForm* FromHandle(HWND handle);
 

@@ -306,5 +306,13 @@ bool RkTreeView::CreatedInternal()
     AddMessageHandler(WM_RBUTTONDBLCLK, [this](WPARAM wparam, LPARAM lparam) {
         return WMResult{WMResult::Handled, SendMessage(WM_RBUTTONDOWN, wparam, lparam)};
     });
+    // Wine's tree view keeps the system keys to itself, so Alt never opened
+    // the window's menus while the tree had the focus; on Windows it hands
+    // them on to the default procedure, which is what this does.
+    for (const UINT message : {WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR}) {
+        AddMessageHandler(message, [this, message](WPARAM wparam, LPARAM lparam) {
+            return WMResult{WMResult::Handled, ::DefWindowProcW(GetHandle(), message, wparam, lparam)};
+        });
+    }
     return true;
 }

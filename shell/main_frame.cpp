@@ -289,6 +289,7 @@ void MainFrame::RegisterNotifications()
     RegisterExternalProgramDropDown();
 }
 
+// The button's body drops the same menu as its arrow.
 void MainFrame::RegisterExternalProgramDropDown()
 {
     AddNotifyHandler(kMainToolBarWindow, [this](NMHDR* header) {
@@ -296,13 +297,19 @@ void MainFrame::RegisterExternalProgramDropDown()
         if (header->code != static_cast<UINT>(TBN_DROPDOWN) || notice->iItem != kExternalPrograms) {
             return WMResult{WMResult::CallDefault, 0};
         }
-        if (IsCommandEnabled(kExternalPrograms)) {
-            const RECT button = toolBar_.GetButton(kExternalPrograms).GetRect();
-            const POINT below = toolBar_.ClientToScreen(button.left, button.bottom);
-            RkMenu::Wrap(menu_.GetSubMenuItem(MenuId::kExternal).GetSubMenu(), false).TrackPopup(*this, below.x, below.y);
-        }
+        DropExternalProgramMenu();
         return WMResult{WMResult::Handled, TBDDRET_DEFAULT};
     });
+    OnCommand(kExternalPrograms, [this] { DropExternalProgramMenu(); });
+}
+
+void MainFrame::DropExternalProgramMenu()
+{
+    if (IsCommandEnabled(kExternalPrograms)) {
+        const RECT button = toolBar_.GetButton(kExternalPrograms).GetRect();
+        const POINT below = toolBar_.ClientToScreen(button.left, button.bottom);
+        RkMenu::Wrap(menu_.GetSubMenuItem(MenuId::kExternal).GetSubMenu(), false).TrackPopup(*this, below.x, below.y);
+    }
 }
 
 void MainFrame::ChooseStructure(int position)

@@ -98,6 +98,7 @@ private:
     void RegisterToolCommands();
     void RegisterNotifications();
     void RegisterExternalProgramDropDown();
+    void DropExternalProgramMenu();
     void WireRunners();
     void ChooseStructure(int position);
     void ShowProject(LoadedProject loaded);

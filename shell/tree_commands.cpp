@@ -48,6 +48,7 @@ void TreeCommands::Register()
 {
     RegisterCommands();
     RegisterNotifications();
+    RegisterContextMenuKeys();
     dragDrop_.RegisterTarget();
     // The main window goes before its children: the tree still exists.
     site_.GetWindow().OnDestroy(
@@ -79,9 +80,55 @@ void TreeCommands::RegisterNotifications()
     site_.GetWindow().AddNotifyHandler(kTreeWindow, [this](NMHDR* header) { return OnTreeNotify(header); });
 }
 
+// Shift+F10 and the menu key, as every Windows program takes them; handled
+// here whole, so that the default procedure makes no second menu of them.
+void TreeCommands::RegisterContextMenuKeys()
+{
+    const auto showFor = [this](bool isMenuKey) {
+        return [this, isMenuKey](WPARAM key, LPARAM) {
+            const bool shifted = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+            if (isMenuKey ? key != VK_APPS : key != VK_F10 || !shifted) {
+                return RkWindow::WMResult{RkWindow::WMResult::CallDefault, 0};
+            }
+            ShowContextMenuAtSelection();
+            return Answer(0);
+        };
+    };
+    tree_.AddMessageHandler(WM_KEYUP, showFor(true), true);
+    tree_.AddMessageHandler(WM_SYSKEYDOWN, showFor(false), true);
+    tree_.AddMessageHandler(
+        WM_CONTEXTMENU,
+        [this](WPARAM, LPARAM position) {
+            // A menu asked for by key comes without a point.
+            if (static_cast<short>(LOWORD(position)) != -1 || static_cast<short>(HIWORD(position)) != -1) {
+                return RkWindow::WMResult{RkWindow::WMResult::CallDefault, 0};
+            }
+            ShowContextMenuAtSelection();
+            return Answer(0);
+        },
+        true);
+}
+
+bool TreeCommands::RunKeyCommand(WORD key)
+{
+    constexpr std::pair<WORD, int> kKeyCommands[] = {
+        {VK_F2, kRenameFolder}, {VK_DELETE, kRemove}, {VK_RETURN, kOpenFile}};
+    for (const auto& [commandKey, command] : kKeyCommands) {
+        if (key == commandKey && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+            // The command's own route, which refuses it while it is off.
+            frame_.PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+            return true;
+        }
+    }
+    return false;
+}
+
 RkWindow::WMResult TreeCommands::OnTreeNotify(NMHDR* header)
 {
     switch (header->code) {
+    case TVN_KEYDOWN:
+        // Taken keys start no search for an item by its first letter.
+        return Answer(RunKeyCommand(reinterpret_cast<const NMTVKEYDOWN*>(header)->wVKey) ? TRUE : FALSE);
     case TVN_SELCHANGEDW:
         ShowSelectionState();
         return RkHandled();
@@ -209,6 +256,17 @@ void TreeCommands::ShowContextMenu()
     if (!tree_.GetSelectedItem().IsNull()) {
         contextMenu_.GetMenu().TrackPopup(site_.GetWindow(), cursor.x, cursor.y);
     }
+}
+
+void TreeCommands::ShowContextMenuAtSelection()
+{
+    const ElementItem selected = tree_.GetSelectedItem();
+    if (selected.IsNull()) {
+        return;
+    }
+    const RECT label = selected.GetRect(true);
+    const POINT below = tree_.ClientToScreen(label.left, label.bottom);
+    frame_.GetTreeContextMenu().GetMenu().TrackPopup(frame_, below.x, below.y);
 }
 
 // ---------------------------------------------------------------- drag and drop

@@ -26,7 +26,10 @@ public:
 private:
     void RegisterCommands();
     void RegisterNotifications();
+    void RegisterContextMenuKeys();
     RkWindow::WMResult OnTreeNotify(NMHDR* header);
+    // F2, Delete and Enter run their commands; true for those keys.
+    bool RunKeyCommand(WORD key);
 
     void OpenSelectedFile();
     void AddNewFile();
@@ -36,6 +39,8 @@ private:
     bool AddFile(const std::string& path);
     void ShowSelectionState();
     void ShowContextMenu();
+    // From the keyboard: below the selected item's label.
+    void ShowContextMenuAtSelection();
     void Drop(const ElementItem& dragged, const ElementItem& target);
 
     CommandSite& site_;

@@ -403,6 +403,85 @@ TEST(MainFrame, RemoveAsksWithNoAsDefaultAndTheNextMakefileForgetsTheFile)
     EXPECT_EQ(session.Close(), 0u);
 }
 
+// The popup menus open now, each as its captions.
+std::vector<std::vector<std::string>> OpenMenuCaptions(const Window& main)
+{
+    std::vector<std::vector<std::string>> menus;
+    for (const Menu& menu : OpenPopupMenus(main)) {
+        std::vector<std::string>& captions = menus.emplace_back();
+        for (const MenuItem& item : menu.items) {
+            captions.push_back(item.separator ? "-" : item.caption + (item.enabled ? "" : " d"));
+        }
+    }
+    return menus;
+}
+
+void CloseMenus(const Window& main)
+{
+    PressKeys("Escape");
+    if (!WaitFor([&] { return OpenPopupMenus(main).empty(); }, 2000)) {
+        PressKeys("Escape");
+    }
+    WaitUntil([&] { return OpenPopupMenus(main).empty(); }, "the menus to close");
+}
+
+// The tree from the keyboard alone: it has the focus from the start, its
+// context menu comes with Shift+F10 and the menu key as with a right click,
+// F2 renames a folder, Delete asks before removing, and Alt reaches the
+// menu bar from it. The tool bar's program button drops its menu from its
+// body too.
+TEST(MainFrame, TheTreeFromTheKeyboard)
+{
+    Session session(Options(kSettings, "hello\\hello.nmp"));
+    const Window main = session.MainWindow();
+    WaitUntil([&] { return main.Text() == "hello - Nemvo Derivezez"; }, "the project");
+    const Window tree = Tree(main).GetWindow();
+    WaitUntil([&] { return tree.HasFocus(); }, "the focus on the tree at the start");
+
+    SelectInTree(main, {"hello", "version.txt"});
+    RightClick(Tree(main).ItemPoint({"hello", "version.txt"}));
+    WaitUntil([&] { return !OpenPopupMenus(main).empty(); }, "the context menu of a right click");
+    const auto byMouse = OpenMenuCaptions(main);
+    CloseMenus(main);
+    for (const char* keys : {"Shift+F10", "Apps"}) {
+        SCOPED_TRACE(keys);
+        PressKeys(keys);
+        WaitUntil([&] { return !OpenPopupMenus(main).empty(); }, std::string("the context menu of ") + keys);
+        EXPECT_EQ(OpenMenuCaptions(main), byMouse);
+        CloseMenus(main);
+    }
+
+    // Delete asks first; No keeps the file.
+    PressKeys("Delete");
+    MessageDialog question = session.WaitForMessageBox("削除確認");
+    EXPECT_EQ(question.Message(), "version.txt をプロジェクトから削除します。よろしいですか？");
+    question.Press(IDNO);
+    WaitUntil([&] { return !question.GetWindow().Exists(); }, "the question to close");
+    WaitUntil([&] { return tree.HasFocus(); }, "the focus back on the tree");
+
+    // F2 renames folders only.
+    PressKeys("F2");
+    EXPECT_FALSE(WaitFor([&] { return static_cast<bool>(tree.Find({.className = "Edit"})); }, 500));
+    SelectInTree(main, {"hello", "src"});
+    PressKeys("F2");
+    tree.Wait({.className = "Edit"});
+    PressKeys("Escape");
+    WaitUntil([&] { return !tree.Find({.className = "Edit"}); }, "the rename to end");
+
+    // Alt and a menu's letter from the tree.
+    WaitUntil([&] { return tree.HasFocus(); }, "the focus on the tree");
+    PressKeys("Alt+P");
+    WaitUntil([&] { return !OpenPopupMenus(main).empty(); }, "the project menu from the tree");
+    EXPECT_NE(OpenPopupMenus(main).front().Find({"管理ディレクトリの追加(&F)"}), nullptr);
+    CloseMenus(main);
+
+    const RECT programs = MainToolBar(main).ButtonRect(kExternalPrograms);
+    Click(POINT{programs.left + 6, (programs.top + programs.bottom) / 2});
+    WaitUntil([&] { return !OpenPopupMenus(main).empty(); }, "the programs menu from the button's body");
+    CloseMenus(main);
+    EXPECT_EQ(session.Close(), 0u);
+}
+
 TEST(MainFrame, ClearHistoryAsksWithNoAsDefault)
 {
     Session session(Options(kSettings + "[ProjectHistory]\r\nCount=1\r\nHistory0=gone\x07" "C:\\nowhere\\gone.nmp\r\n",
