@@ -81,8 +81,6 @@ int Run(const std::string& arguments)
         frame.OpenProject(path);
     }
     frame.Show();
-    // The project is what the user works on first.
-    frame.SetFocusedControl(frame.GetTree());
     return MessageLoop();
 }
 

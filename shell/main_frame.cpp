@@ -66,6 +66,8 @@ bool MainFrame::Created()
     RegisterNotifications();
     WireRunners();
     OnClose([this] { return PrepareToClose() ? WMResult{WMResult::CallDefault, 0} : RkHandled(); });
+    // The project is what the user works on first.
+    SetFocusedControl(tree_);
     return true;
 }
 

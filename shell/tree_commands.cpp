@@ -91,7 +91,7 @@ void TreeCommands::RegisterContextMenuKeys()
                 return RkWindow::WMResult{RkWindow::WMResult::CallDefault, 0};
             }
             ShowContextMenuAtSelection();
-            return Answer(0);
+            return RkHandled();
         };
     };
     tree_.AddMessageHandler(WM_KEYUP, showFor(true), true);
@@ -104,7 +104,7 @@ void TreeCommands::RegisterContextMenuKeys()
                 return RkWindow::WMResult{RkWindow::WMResult::CallDefault, 0};
             }
             ShowContextMenuAtSelection();
-            return Answer(0);
+            return RkHandled();
         },
         true);
 }
@@ -116,7 +116,7 @@ bool TreeCommands::RunKeyCommand(WORD key)
     for (const auto& [commandKey, command] : kKeyCommands) {
         if (key == commandKey && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
             // The command's own route, which refuses it while it is off.
-            frame_.PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+            site_.GetWindow().PostMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
             return true;
         }
     }
@@ -128,7 +128,7 @@ RkWindow::WMResult TreeCommands::OnTreeNotify(NMHDR* header)
     switch (header->code) {
     case TVN_KEYDOWN:
         // Taken keys start no search for an item by its first letter.
-        return Answer(RunKeyCommand(reinterpret_cast<const NMTVKEYDOWN*>(header)->wVKey) ? TRUE : FALSE);
+        return RkHandled(RunKeyCommand(reinterpret_cast<const NMTVKEYDOWN*>(header)->wVKey) ? TRUE : FALSE);
     case TVN_SELCHANGEDW:
         ShowSelectionState();
         return RkHandled();
@@ -266,7 +266,7 @@ void TreeCommands::ShowContextMenuAtSelection()
     }
     const RECT label = selected.GetRect(true);
     const POINT below = tree_.ClientToScreen(label.left, label.bottom);
-    frame_.GetTreeContextMenu().GetMenu().TrackPopup(frame_, below.x, below.y);
+    contextMenu_.GetMenu().TrackPopup(site_.GetWindow(), below.x, below.y);
 }
 
 // ---------------------------------------------------------------- drag and drop
