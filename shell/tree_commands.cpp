@@ -48,7 +48,7 @@ void TreeCommands::Register()
 {
     RegisterCommands();
     RegisterNotifications();
-    RegisterContextMenuKeys();
+    RegisterKeys();
     dragDrop_.RegisterTarget();
     // The main window goes before its children: the tree still exists.
     site_.GetWindow().OnDestroy(
@@ -80,22 +80,34 @@ void TreeCommands::RegisterNotifications()
     site_.GetWindow().AddNotifyHandler(kTreeWindow, [this](NMHDR* header) { return OnTreeNotify(header); });
 }
 
-// Shift+F10 and the menu key, as every Windows program takes them; handled
-// here whole, so that the default procedure makes no second menu of them.
-void TreeCommands::RegisterContextMenuKeys()
+// F2, Delete and Enter run their commands; Shift+F10 and the menu key open
+// the context menu, as every Windows program takes them. The menu key comes
+// as the platform's keyboard context menu; Shift+F10 is handled here whole,
+// so that the default procedure makes no second menu of it.
+void TreeCommands::RegisterKeys()
 {
-    const auto showFor = [this](bool isMenuKey) {
-        return [this, isMenuKey](WPARAM key, LPARAM) {
-            const bool shifted = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-            if (isMenuKey ? key != VK_APPS : key != VK_F10 || !shifted) {
-                return RkWindow::WMResult{RkWindow::WMResult::CallDefault, 0};
-            }
-            ShowContextMenuAtSelection();
-            return RkHandled();
-        };
-    };
-    tree_.AddMessageHandler(WM_KEYUP, showFor(true), true);
-    tree_.AddMessageHandler(WM_SYSKEYDOWN, showFor(false), true);
+    tree_.AddMessageHandler(
+        WM_KEYDOWN,
+        [this](WPARAM key, LPARAM) {
+            return RunKeyCommand(static_cast<WORD>(key)) ? RkHandled()
+                                                         : RkWindow::WMResult{RkWindow::WMResult::CallDefault, 0};
+        },
+        true);
+    // Shift+F10 on its press; its release would open the menu bar.
+    for (const UINT message : {WM_SYSKEYDOWN, WM_SYSKEYUP}) {
+        tree_.AddMessageHandler(
+            message,
+            [this, message](WPARAM key, LPARAM) {
+                if (key != VK_F10 || (::GetKeyState(VK_SHIFT) & 0x8000) == 0) {
+                    return RkWindow::WMResult{RkWindow::WMResult::CallDefault, 0};
+                }
+                if (message == WM_SYSKEYDOWN) {
+                    ShowContextMenuAtSelection();
+                }
+                return RkHandled();
+            },
+            true);
+    }
     tree_.AddMessageHandler(
         WM_CONTEXTMENU,
         [this](WPARAM, LPARAM position) {
@@ -126,9 +138,6 @@ bool TreeCommands::RunKeyCommand(WORD key)
 RkWindow::WMResult TreeCommands::OnTreeNotify(NMHDR* header)
 {
     switch (header->code) {
-    case TVN_KEYDOWN:
-        // Taken keys start no search for an item by its first letter.
-        return RkHandled(RunKeyCommand(reinterpret_cast<const NMTVKEYDOWN*>(header)->wVKey) ? TRUE : FALSE);
     case TVN_SELCHANGEDW:
         ShowSelectionState();
         return RkHandled();

@@ -26,7 +26,7 @@ public:
 private:
     void RegisterCommands();
     void RegisterNotifications();
-    void RegisterContextMenuKeys();
+    void RegisterKeys();
     RkWindow::WMResult OnTreeNotify(NMHDR* header);
     // F2, Delete and Enter run their commands; true for those keys.
     bool RunKeyCommand(WORD key);

@@ -374,8 +374,7 @@ TEST(MainFrame, RemoveAsksWithNoAsDefaultAndTheNextMakefileForgetsTheFile)
     SelectInTree(main, {"hello", "src"});
     WaitUntil([&] { return !removable(); }, "remove disabled for a folder with files");
 
-    // From the context menu: the menu bar takes no Alt while the tree has
-    // the focus.
+    // From the context menu.
     const auto removeHelloC = [&] {
         RightClick(Tree(main).ItemPoint({"hello", "src", "src\\hello.c"}));
         WaitUntil([&] { return !OpenPopupMenus(main).empty(); }, "the context menu");
@@ -452,6 +451,9 @@ TEST(MainFrame, TheTreeFromTheKeyboard)
     }
 
     // Delete asks first; No keeps the file.
+    WaitUntil([&] { return tree.HasFocus(); }, "the focus on the tree after the menus");
+    WaitUntil([&] { return Tree(main).SelectedPath() == std::vector<std::string>{"hello", "version.txt"}; },
+              "the file still selected");
     PressKeys("Delete");
     MessageDialog question = session.WaitForMessageBox("削除確認");
     EXPECT_EQ(question.Message(), "version.txt をプロジェクトから削除します。よろしいですか？");

@@ -37,8 +37,7 @@ RkDriver::Window OpenHello(RkDriver::Session& session);
 
 // Returns once every key pressed before has been handled, also a key that
 // should do nothing: input goes in order, and the menu bar answers Alt only
-// after the keys before it. Not while the tree has the focus: under Wine
-// the menu bar takes no Alt then.
+// after the keys before it.
 void WaitForEarlierKeys(const RkDriver::Window& main);
 
 // The rows (name, description) of the variables list in its order; the file
