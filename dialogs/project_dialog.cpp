@@ -74,11 +74,6 @@ bool ProjectDialog::Created()
         }
         return Handled();
     });
-    // Escape reaches the dialog as IDCANCEL.
-    AddCommandHandler(IDCANCEL, [this](int, HWND) {
-        EndDialog(0);
-        return Handled();
-    });
 
     rows_.Load(project_.GetProperties());
     RefreshStructureSelector();
