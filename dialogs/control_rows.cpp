@@ -5,6 +5,7 @@
 #include "include_path_toggle.h"
 #include "rk_control.h"
 #include "rk_device_context.h"
+#include "rk_dialog.h"
 #include "rk_exception.h"
 #include "rk_file_dialog.h"
 #include "rk_folder_browser_dialog.h"
@@ -443,8 +444,16 @@ private:
     void CreateControls(RkPanel& parent, ControlIds& ids, bool) override
     {
         const Rows::Button& button = GetKind<Rows::Button>();
-        AddButton(parent, ids, button.window != nullptr ? *button.window : button_, OwnCaption(), row_.place,
-                  button.action);
+        RkWindow& control = button.window != nullptr ? *button.window : button_;
+        AddButton(parent, ids, control, OwnCaption(), row_.place, button.action);
+        // A role only means something to a dialog.
+        if (auto* dialog = dynamic_cast<RkDialog*>(&parent)) {
+            if (button.role == Rows::ButtonRole::Default) {
+                dialog->SetDefaultButton(control);
+            } else if (button.role == Rows::ButtonRole::Cancel) {
+                dialog->SetCancelButton(control);
+            }
+        }
     }
 
     RkButton button_;

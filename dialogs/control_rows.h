@@ -137,11 +137,16 @@ struct TextList {};
 // dropped.
 struct NumberList {};
 
+// What a dialog's button also answers: Enter presses the default button;
+// Escape, Alt+F4 and the close box press the cancel button.
+enum class ButtonRole { Plain, Default, Cancel };
+
 // A push button that runs the action when clicked; the owner's own
 // button, when it enables and disables it.
 struct Button {
     Action action;
     RkWindow* window = nullptr;
+    ButtonRole role = ButtonRole::Plain;
 };
 
 // A control the owner keeps and handles itself, created and placed with the
@@ -183,9 +188,11 @@ std::vector<Row> WithOkCancel(std::vector<Row> rows, Rows::Action ok, Rows::Acti
 {
     using Rows::H;
     using Rows::W;
-    rows.push_back(Row{.caption = "OK", .kind = Rows::Button{std::move(ok)}, .place = {W - 196, H - 26, 88, 22}});
+    rows.push_back(Row{.caption = "OK",
+                       .kind = Rows::Button{std::move(ok), nullptr, Rows::ButtonRole::Default},
+                       .place = {W - 196, H - 26, 88, 22}});
     rows.push_back(Row{.caption = "キャンセル",
-                       .kind = Rows::Button{std::move(cancel), cancelButton},
+                       .kind = Rows::Button{std::move(cancel), cancelButton, Rows::ButtonRole::Cancel},
                        .place = {W - 96, H - 26, 88, 22}});
     return rows;
 }

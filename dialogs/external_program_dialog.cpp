@@ -34,9 +34,10 @@ ExternalProgramDialog::ExternalProgramDialog(Program& program)
           {"OK", {}, {}, Button{[this] {
                rows_.Save(program_);
                EndDialog(1);
-           }},
+           },
+                                 nullptr, ButtonRole::Default},
            {W - 194, H - 26, 88, 21}},
-          {"キャンセル", {}, {}, Button{[this] { EndDialog(0); }}, {W - 94, H - 26, 88, 21}},
+          {"キャンセル", {}, {}, Button{[this] { EndDialog(0); }, nullptr, ButtonRole::Cancel}, {W - 94, H - 26, 88, 21}},
       })
 {
 }

@@ -74,11 +74,6 @@ bool ProjectDialog::Created()
         }
         return RkHandled();
     });
-    // Escape reaches the dialog as IDCANCEL.
-    AddCommandHandler(IDCANCEL, [this](int, HWND) {
-        EndDialog(0);
-        return RkHandled();
-    });
 
     rows_.Load(project_.GetProperties());
     RefreshStructureSelector();

@@ -25,7 +25,8 @@ ShortcutKeyDialog::ShortcutKeyDialog(std::string caption)
                    key_ = RkShortcutKey();
                }
                EndDialog(1);
-           }},
+           },
+                            nullptr, ButtonRole::Default},
            {W - 44, H - 24, 40, 20}},
       })
 {
@@ -38,10 +39,14 @@ bool ShortcutKeyDialog::Created()
     ShowKey();
 
     // The edit takes every key itself, so no character ever reaches it; the
-    // keys pressed with Alt (and F10) come as system keys.
+    // keys pressed with Alt (and F10) come as system keys. Alt+F4 still
+    // closes the dialog, as everywhere.
     edit_.Subclass();
     for (const UINT message : {WM_KEYDOWN, WM_SYSKEYDOWN}) {
-        edit_.AddMessageHandler(message, [this](WPARAM wparam, LPARAM) {
+        edit_.AddMessageHandler(message, [this, message](WPARAM wparam, LPARAM) {
+            if (message == WM_SYSKEYDOWN && wparam == VK_F4) {
+                return WMResult{WMResult::CallDefault, 0};
+            }
             TakeKey(wparam);
             return RkHandled();
         });

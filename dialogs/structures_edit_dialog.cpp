@@ -36,11 +36,6 @@ bool StructuresEditDialog::Created()
     for (const auto& structure : structures_) {
         list_.AddText(structure->Name);
     }
-    // Escape reaches the dialog as IDCANCEL.
-    AddCommandHandler(IDCANCEL, [this](int, HWND) {
-        EndDialog(0);
-        return RkHandled();
-    });
     // Centred while it still has the template's size, then sized.
     CenterOnParent();
     SetClientSize(300, 268, false);

@@ -15,7 +15,8 @@ UserInputDialog::UserInputDialog(std::string caption)
           {"OK", {}, Button{[this] {
                text_ = edit_.GetText();
                EndDialog(1);
-           }},
+           },
+                            nullptr, ButtonRole::Default},
            {W - 44, 4, 40, 20}},
       })
 {

@@ -13,7 +13,7 @@ class UserInputDialog : public RkDialog {
 public:
     explicit UserInputDialog(std::string caption);
 
-    DWORD GetStyle() const override { return WS_CAPTION | WS_THICKFRAME; }
+    DWORD GetStyle() const override { return WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; }
     DWORD GetExtendedStyle() const override { return WS_EX_TOOLWINDOW; }
     bool Created() override;
 

@@ -59,7 +59,7 @@ VersionDialog::VersionDialog(const Settings& settings)
           {"Nemvo Derivezez", Place{60, 12, 100, 24}},
           {"version 1.1.2", Place{60, 28, 100, 24}},
           {BuildStampText(__DATE__, __TIME__), Place{60, 44, 200, 24}},
-          {"閉", {}, Button{[this] { Close(); }, &close_}, {180, 12, 40, 24}},
+          {"閉", {}, Button{[this] { Close(); }, &close_, ButtonRole::Default}, {180, 12, 40, 24}},
           {"コンパイラのバージョン", Place{60, 66, 200, 24}},
           {"x86 : " + ProductVersionOf(settings.GetCompiler(Platform::X86).CompilerPath), Place{60, 84, 200, 24}},
           {"x64 : " + ProductVersionOf(settings.GetCompiler(Platform::X64).CompilerPath), Place{60, 100, 200, 24}},

@@ -3,6 +3,7 @@
 #include "rk_dispatch.h"
 #include "rk_scope_exit.h"
 #include "rk_system_call.h"
+#include "rk_tab_order.h"
 #include "rk_ui_thread.h"
 #include "rk_wide_text.h"
 
@@ -52,6 +53,7 @@ void RkDialog::PrepareToShow(RkWindow* parent)
 {
     SetParentWindow(parent);
     refused_ = false;
+    cancelButton_ = 0;
     SetInstance(parent != nullptr ? parent->GetInstance() : ::GetModuleHandleW(nullptr));
     // Size, title and controls come later, from Created(); the menu, class
     // and title words after the header stay zero.
@@ -70,11 +72,59 @@ bool RkDialog::CreatedInternal()
     RkPanel::CreatedInternal();
     EnterFormMap();
     OnClose([this] {
-        EndDialog(0);
+        Cancel();
         return WMResult{WMResult::Handled, 0};
     });
+    KeepTabOrder();
     refused_ = !Created();
+    // Escape reaches the dialog as IDCANCEL and counts as the close box,
+    // unless a handler of the dialog's own takes it first.
+    AddCommandHandler(IDCANCEL, [this](int, HWND) {
+        SendMessage(WM_CLOSE);
+        return WMResult{WMResult::Handled, 0};
+    });
     return !refused_;
+}
+
+// The platform's order leaves out a control parent that is a tab stop
+// itself (a tab control and the pages it holds), so the dialog walks its
+// own order and lets the platform move the focus.
+void RkDialog::KeepTabOrder()
+{
+    AddMessageHandler(WM_NEXTDLGCTL, [this](WPARAM wparam, LPARAM lparam) {
+        if (LOWORD(lparam) != 0) {
+            return WMResult{WMResult::CallDefault, 0};
+        }
+        const HWND next = RkNextTabStop(GetHandle(), ::GetFocus(), wparam != 0);
+        if (next == nullptr) {
+            return WMResult{WMResult::CallDefault, 0};
+        }
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+        return WMResult{WMResult::Handled, 0};
+    });
+}
+
+void RkDialog::SetDefaultButton(const RkWindow& button)
+{
+    SendMessage(DM_SETDEFID, static_cast<WPARAM>(button.GetLong(GWL_ID)));
+}
+
+void RkDialog::SetCancelButton(const RkWindow& button)
+{
+    cancelButton_ = static_cast<int>(button.GetLong(GWL_ID));
+}
+
+void RkDialog::Cancel()
+{
+    const HWND button = cancelButton_ != 0 ? ::GetDlgItem(GetHandle(), cancelButton_) : nullptr;
+    if (button == nullptr) {
+        EndDialog(0);
+        return;
+    }
+    // A disabled Cancel means the dialog cannot be left now.
+    if (::IsWindowEnabled(button)) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(cancelButton_, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    }
 }
 
 int RkDialog::ShowDialog(RkWindow* parent)

@@ -24,6 +24,12 @@ public:
     virtual void EndDialog(int result);
     int GetResult() const { return result_; }
 
+    // As the platform's dialog manager does: Enter presses the default
+    // button. Escape, Alt+F4 and the close box press the cancel button; a
+    // dialog without one ends with 0. Set in Created(), for each showing.
+    void SetDefaultButton(const RkWindow& button);
+    void SetCancelButton(const RkWindow& button);
+
 protected:
     bool CreatedInternal() override;
     // Prepares the object for the platform's dialog call.
@@ -34,8 +40,12 @@ protected:
     bool WasRefused() const { return refused_; }
 
 private:
+    void Cancel();
+    void KeepTabOrder();
+
     RkGlobalMemory template_;
     int result_ = 0;
+    int cancelButton_ = 0;
     bool refused_ = false;
 };
 

@@ -156,6 +156,9 @@ RkWindow::WMResult RkPropertySheet::Page::DispatchSheetNotify(WPARAM wparam, LPA
     case PSN_RESET:
         CallIfSet(onReset_);
         SetMessageResult(0);
+        // Some platforms' sheet loops look at their end only when a message
+        // comes: cancelled with a key, the sheet would wait for the mouse.
+        ::PostMessageW(::GetParent(GetHandle()), WM_NULL, 0, 0);
         break;
     default:
         return DispatchNotify(wparam, lparam);
@@ -172,9 +175,37 @@ void RkPropertySheet::Create(const CreateParameter&)
     throw RkInvalidOperationException(typeid(*this));
 }
 
+namespace {
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn to the next and the previous page. Not
+// every platform's sheet does so itself; where it does, the key never
+// reaches the dialog navigation that this hooks.
+LRESULT CALLBACK TurnPagesWithCtrlTab(HWND sheet, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(sheet, &TurnPagesWithCtrlTab, 0);
+    } else if (message == WM_NEXTDLGCTL && LOWORD(lparam) == 0 && ::GetKeyState(VK_CONTROL) < 0) {
+        const HWND tab = PropSheet_GetTabControl(sheet);
+        const int count = TabCtrl_GetItemCount(tab);
+        if (count > 0) {
+            PropSheet_SetCurSel(sheet, nullptr, (TabCtrl_GetCurSel(tab) + (wparam != 0 ? count - 1 : 1)) % count);
+        }
+        // The focus must not stay on the page now hidden.
+        const HWND focus = ::GetFocus();
+        if (focus == nullptr || !::IsWindowVisible(focus)) {
+            ::SetFocus(tab);
+        }
+        return 0;
+    }
+    return ::DefSubclassProc(sheet, message, wparam, lparam);
+}
+
+}  // namespace
+
 bool RkPropertySheet::CreatedInternal()
 {
     RkPanel::CreatedInternal();
+    ::SetWindowSubclass(GetHandle(), &TurnPagesWithCtrlTab, 0, 0);
     return Created();
 }
 

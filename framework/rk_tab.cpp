@@ -50,6 +50,10 @@ void RkTab::InsertPage(int index, std::string_view text) const
 void RkTab::AddPanel(int index, std::unique_ptr<RkPanel> panel)
 {
     panel->Create(CreateParameter(this));
+    // Tab goes from the tab into its pages and out again.
+    for (RkWindow* window : {static_cast<RkWindow*>(this), static_cast<RkWindow*>(panel.get())}) {
+        window->SetLong(GWL_EXSTYLE, window->GetLong(GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    }
     const SIZE size = GetClientSize();
     const RECT area = DisplayArea(size.cx, size.cy);
     panel->MoveWindow(area.left, area.top, area.right - area.left, area.bottom - area.top);
@@ -72,6 +76,22 @@ void RkTab::Select(int index)
     const int previous = static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(index)));
     ShowPanel(previous, false);
     ShowPanel(index, true);
+}
+
+void RkTab::SelectNext(bool backwards)
+{
+    const int count = GetPageCount();
+    if (count == 0) {
+        return;
+    }
+    const int previous = GetSelectedIndex();
+    const HWND focus = ::GetFocus();
+    const bool focusOnPage = previous >= 0 && ::IsChild(GetPanel(previous).GetHandle(), focus);
+    WithoutRedraw([&] { Select((previous + (backwards ? count - 1 : 1)) % count); });
+    // The focus must not stay on a hidden page.
+    if (focusOnPage) {
+        SetFocus();
+    }
 }
 
 void RkTab::RemovePage(int index)
@@ -113,6 +133,16 @@ void RkTab::ConnectTo(RkPanel& form)
                 return WMResult{WMResult::Handled, 0};
             }
             return WMResult{WMResult::CallDefault, 0};
+        },
+        true);
+    form.AddMessageHandler(
+        WM_NEXTDLGCTL,
+        [this](WPARAM wparam, LPARAM lparam) {
+            if (LOWORD(lparam) != 0 || ::GetKeyState(VK_CONTROL) >= 0 || GetPageCount() == 0) {
+                return WMResult{WMResult::CallDefault, 0};
+            }
+            SelectNext(wparam != 0);
+            return WMResult{WMResult::Handled, 0};
         },
         true);
 }

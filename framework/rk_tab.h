@@ -22,7 +22,9 @@ public:
     void RemovePage(int index);
     void RemoveAllPages();
 
-    // Makes the form pass the tab's selection notifications to the tab.
+    // Makes the form pass the tab's selection notifications to the tab, and
+    // Ctrl+Tab and Ctrl+Shift+Tab in the form's dialog navigation switch to
+    // the next and the previous page.
     void ConnectTo(RkPanel& form);
 
 protected:
@@ -31,6 +33,7 @@ protected:
 private:
     RECT DisplayArea(int width, int height) const;
     void ShowPanel(int index, bool show) const;
+    void SelectNext(bool backwards);
 
     std::vector<std::unique_ptr<RkPanel>> panels_;
     int previousSelection_ = -1;
