@@ -70,7 +70,7 @@ void ProjectVariablesDialog::FillList()
 
 void ProjectVariablesDialog::ShowPopupMenu()
 {
-    const POINT cursor = GetCursorPosition();
+    const POINT cursor = GetMessagePosition();
     const POINT inList = list_.ScreenToClient(cursor.x, cursor.y);
     const RkListViewItem hit = list_.HitTest(inList.x, inList.y);
     if (!hit.IsNone()) {

@@ -549,13 +549,10 @@ void RkWindow::SetText(std::string_view text)
     }
 }
 
-POINT GetCursorPosition()
+POINT GetMessagePosition()
 {
-    POINT point;
-    if (!::GetCursorPos(&point)) {
-        RK_THROW_LAST_ERROR("::GetCursorPos");
-    }
-    return point;
+    const DWORD position = ::GetMessagePos();
+    return {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
 }
 
 void SetCursorPosition(int x, int y)

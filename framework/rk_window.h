@@ -213,5 +213,8 @@ RkExtraordinarilyWindow& RkDesktop();
 // window is created.
 void InitializeFramework();
 
-POINT GetCursorPosition();
+// Where the cursor was when the message being handled was sent: a click's
+// point even when the cursor has moved on (or, under Wine, when the program
+// has not yet seen it arrive).
+POINT GetMessagePosition();
 void SetCursorPosition(int x, int y);

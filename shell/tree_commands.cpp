@@ -255,9 +255,7 @@ void TreeCommands::ShowSelectionState()
 
 void TreeCommands::ShowContextMenu()
 {
-    // Where the click was: the cursor may have moved on since.
-    const DWORD position = ::GetMessagePos();
-    const POINT cursor{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    const POINT cursor = GetMessagePosition();
     const POINT client = tree_.ScreenToClient(cursor.x, cursor.y);
     if (const RkTreeItem hit = tree_.HitTest(client.x, client.y); !hit.IsNull()) {
         hit.Select();

@@ -856,7 +856,8 @@ TEST(ProjectDialog, TheListOfVariablesCopiesANameAndComesBackAfterClosing)
         const DWORD before = ::GetClipboardSequenceNumber();
         ChoosePopupItem(variables, {"変数名をコピー(&C)"});
         WaitUntil([&] { return ::GetClipboardSequenceNumber() != before; }, "the copy");
-        EXPECT_EQ(ClipboardText(), rows[static_cast<size_t>(row)][0]);
+        // The number changes as the copy begins: the text follows.
+        WaitUntil([&] { return ClipboardText() == rows[static_cast<size_t>(row)][0]; }, "the copied name");
     }
 
     // Closing only hides it; the button shows the same list again.
