@@ -77,13 +77,21 @@ void ProcessRunner::Start()
         const std::lock_guard lock(childLock_);
         stopping_ = false;
     }
-    worker_.emplace([this] { Run(); });
+    worker_.emplace([this] { Work(); });
     try {
         worker_->Start();
     } catch (...) {
         worker_.reset();
         throw;
     }
+}
+
+void ProcessRunner::Start(Run run)
+{
+    jobs_ = std::move(run.jobs);
+    beforeRun_ = std::move(run.beforeRun);
+    onEnd_ = std::move(run.onEnd);
+    Start();
 }
 
 void ProcessRunner::Wait()
@@ -129,7 +137,7 @@ void ProcessRunner::Abandon()
     }
 }
 
-void ProcessRunner::Run()
+void ProcessRunner::Work()
 {
     try {
         Report([this] { RunCallbacksAndJobs(); });

@@ -61,6 +61,13 @@ public:
         bool usesInput = false;
     };
 
+    // The jobs of one run with the hooks that belong to the whole run.
+    struct Run {
+        std::vector<Job> jobs;
+        std::function<bool()> beforeRun;
+        std::function<void(bool stopped)> onEnd;
+    };
+
     ProcessRunner() = default;
     ProcessRunner(const ProcessRunner&) = delete;
     ProcessRunner& operator=(const ProcessRunner&) = delete;
@@ -80,6 +87,9 @@ public:
     // Starts a run on a new worker thread and returns at once. Only while
     // idle: the worker of the previous run must have finished.
     void Start();
+    // Takes the run's jobs and hooks and starts it; the callbacks stay as
+    // they are. Only while idle, as Start.
+    void Start(Run run);
     // Returns when the worker of the last run has finished (at once when
     // nothing was started).
     void Wait();
@@ -87,6 +97,8 @@ public:
     // after its child: whatever inherited the pipe can keep it open. Only an
     // idle runner may be given new jobs or started again.
     bool IsRunning();
+    // The worker of the current or last run; none before the first start.
+    const RkThread* GetWorker() const { return worker_ ? &*worker_ : nullptr; }
     // From any thread: ends the child that runs now and lets neither
     // another child nor another job hook start; the run ends as stopped.
     // Nothing happens while idle.
@@ -106,7 +118,7 @@ private:
     // Calls a callback or hook, unless the run has been abandoned.
     template <typename Function, typename... Arguments>
     decltype(auto) Call(const Function& function, Arguments&&... arguments);
-    void Run();
+    void Work();
     // Runs one part of a run; a failure that leaves it goes to on error.
     void Report(const std::function<void()>& part);
     void RunCallbacksAndJobs();

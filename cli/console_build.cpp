@@ -76,7 +76,7 @@ void ConsoleBuild::Stop()
 
 void ConsoleBuild::StartRun(BuildRun run)
 {
-    std::move(run).StartOn(runner_);
+    runner_.Start(std::move(run));
     // A stop that came before the run had started would be forgotten by it.
     if (stopping_) {
         runner_.Stop();

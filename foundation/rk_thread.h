@@ -28,6 +28,10 @@ public:
     bool HasExited();
     std::uint32_t GetExitCode();
     unsigned long GetId() const;
+#ifdef _WIN32
+    // What the system waits on until the thread has ended; only once started.
+    void* GetHandle() const;
+#endif
 
     // The system's part of a started thread, defined by each backend.
     struct State;

@@ -72,6 +72,12 @@ void RkThread::Terminate(std::uint32_t exitCode)
     }
 }
 
+void* RkThread::GetHandle() const
+{
+    RequireStarted();
+    return state_->handle;
+}
+
 bool RkThread::QueryEnded(const RkCallSite& failure)
 {
     const DWORD state = ::WaitForSingleObject(state_->handle, 0);

@@ -16,14 +16,6 @@ constexpr int kHidden = 0;
 
 }  // namespace
 
-void BuildRun::StartOn(ProcessRunner& runner) &&
-{
-    runner.GetJobs() = std::move(jobs);
-    runner.SetBeforeRun(std::move(beforeRun));
-    runner.SetOnEnd(std::move(onEnd));
-    runner.Start();
-}
-
 std::string BuildResultLine(bool success, double seconds)
 {
     char line[64];

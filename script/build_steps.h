@@ -26,15 +26,7 @@ namespace NemvoDeveloper {
 enum class BuildKind { kCompile, kMake, kRebuild, kClean };
 
 // The jobs of one build with the hooks that belong to the whole run.
-struct BuildRun {
-    std::vector<ProcessRunner::Job> jobs;
-    std::function<bool()> beforeRun;
-    std::function<void(bool stopped)> onEnd;
-
-    // Gives the runner the jobs and the hooks and starts it; the runner's
-    // own callbacks (output, begin, finally, errors) stay as they are.
-    void StartOn(ProcessRunner& runner) &&;
-};
+using BuildRun = ProcessRunner::Run;
 
 // What a build needs of whoever drives it.
 class BuildSite {

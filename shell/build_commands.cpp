@@ -3,11 +3,11 @@
 #include "command_ids.h"
 #include "editor_command.h"
 #include "exception.h"
-#include "output_edit.h"
 #include "rk_ui_thread.h"
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace NemvoDeveloper {
 
@@ -25,24 +25,13 @@ void BuildCommands::Register()
     site_.OnCommand(kMake, [this] { Build(BuildKind::kMake); });
     site_.OnCommand(kRebuild, [this] { Build(BuildKind::kRebuild); });
     site_.OnCommand(kClean, [this] { Build(BuildKind::kClean); });
-    ProcessRunner& runner = GetRunner();
-    runner.SetOnBegin([this] { RkRunOnUiThread([this] { SetBuildCommandsEnabled(false); }); });
-    // The result line shows before the commands come back.
-    runner.SetOnFinally([this] {
-        RkRunOnUiThread([this] {
-            site_.GetOutput(ScriptHost::kCompileResult).ShowPendingText();
-            SetBuildCommandsEnabled(true);
-        });
-    });
-    for (const int index : {ScriptHost::kCompileResult, ScriptHost::kTargetOutput, ScriptHost::kExternalProgramOutput}) {
-        site_.GetOutput(index).SetJumpHandler(
-            [this](const std::string& file, int line) { OpenInEditor(file, line); });
-    }
+    GetChannel().SetOnBusy([this](bool busy) { SetBuildCommandsEnabled(!busy); });
+    site_.SetJumpHandler([this](const std::string& file, int line) { OpenInEditor(file, line); });
 }
 
-ProcessRunner& BuildCommands::GetRunner()
+OutputChannel& BuildCommands::GetChannel()
 {
-    return site_.GetOutput(ScriptHost::kCompileResult).GetRunner();
+    return site_.GetOutput(ScriptHost::kCompileResult);
 }
 
 bool BuildCommands::IsHeldByBuild(int command) const
@@ -69,11 +58,12 @@ void BuildCommands::Build(BuildKind kind)
         objectPath = std::move(*selected);
     }
     // Opening a project enables the commands again; a run must still end
-    // before its runner starts anew.
-    if (GetRunner().IsRunning()) {
-        return;
-    }
-    steps_.Start(kind, objectPath);
+    // before the channel takes another.
+    GetChannel().Start([&] {
+        preparedRun_.reset();
+        steps_.Start(kind, objectPath);
+        return std::exchange(preparedRun_, std::nullopt);
+    });
 }
 
 std::optional<std::string> BuildCommands::SelectedObjectPath()
@@ -109,8 +99,7 @@ void BuildCommands::ShowCompileResult()
 
 void BuildCommands::StartRun(BuildRun run)
 {
-    const std::lock_guard lock(startLock_);
-    std::move(run).StartOn(GetRunner());
+    preparedRun_ = std::move(run);
 }
 
 void BuildCommands::OpenInEditor(const std::string& file, int line)

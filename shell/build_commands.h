@@ -1,17 +1,16 @@
 #pragma once
 // The build commands of the main window: compile the selected source file,
 // make, rebuild and clean. Each runs the build steps on the compile-result
-// tab and its runner; the window's part is to show the tab and the errors,
-// to call the project script on its own thread and to disable the four
+// tab's channel; the window's part is to show the tab and the errors, to
+// call the project script on its own thread and to disable the four
 // commands while a build runs. A double-click on a compiler message in any
 // output tab opens the editor there.
 
 #include "build_steps.h"
 #include "command_site.h"
-#include "process_runner.h"
+#include "output_channel.h"
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -19,11 +18,10 @@ namespace NemvoDeveloper {
 
 class BuildCommands : private BuildSite {
 public:
-    // The start lock is shared by every command that starts a run.
-    BuildCommands(CommandSite& site, std::mutex& startLock) : site_(site), startLock_(startLock) {}
+    explicit BuildCommands(CommandSite& site) : site_(site) {}
 
-    // Registers the commands, the runner's begin and finally and the jump
-    // handler of the three output boxes.
+    // Registers the commands, what the compile-result channel does when a
+    // run begins and ends, and the jump handler of the output tabs.
     void Register();
 
     // Starts the user's editor at the file (relative to the project folder)
@@ -42,16 +40,18 @@ private:
     // boxes a script may show.
     bool CallScript(const std::function<bool()>& call) override;
     void ShowCompileResult() override;
+    // Keeps the run for the channel, which starts it once the steps are done.
     void StartRun(BuildRun run) override;
 
     void Build(BuildKind kind);
     // The object path of the selected source file, or none.
     std::optional<std::string> SelectedObjectPath();
     void SetBuildCommandsEnabled(bool enabled);
-    ProcessRunner& GetRunner();
+    OutputChannel& GetChannel();
 
     CommandSite& site_;
-    std::mutex& startLock_;
+    // What the steps prepared, until the channel takes it.
+    std::optional<BuildRun> preparedRun_;
     // From the start of a build's run until its end.
     bool building_ = false;
     BuildSteps steps_{*this};

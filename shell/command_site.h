@@ -16,7 +16,7 @@ class RkWindow;
 
 namespace NemvoDeveloper {
 
-class OutputEdit;
+class OutputChannel;
 
 class CommandSite {
 public:
@@ -36,10 +36,13 @@ public:
     // The window that owns the boxes and dialogs a command shows.
     virtual RkPanel& GetWindow() = 0;
 
-    // The output tab (ScriptHost::kCompileResult and the others) and the
-    // runs that write to it; ShowOutput brings the tab to the front.
-    virtual OutputEdit& GetOutput(int tab) = 0;
+    // The channel of an output tab (ScriptHost::kCompileResult and the
+    // others), which runs what writes to it; ShowOutput brings the tab to
+    // the front.
+    virtual OutputChannel& GetOutput(int tab) = 0;
     virtual void ShowOutput(int tab) = 0;
+    // What a double-click on a file and a line in any output tab opens.
+    virtual void SetJumpHandler(std::function<void(const std::string& file, int line)> handler) = 0;
     // The pane of the output tabs, where the dialogs beside a run stand.
     virtual const RkWindow& GetOutputPane() = 0;
 

@@ -14,7 +14,6 @@
 #include "rk_path.h"
 #include "rk_shell_execute.h"
 #include "rk_squirrel_virtual_machine.h"
-#include "rk_ui_thread.h"
 #include "rk_wide_text.h"
 #include "script_guard.h"
 #include "settings_property_sheet.h"
@@ -51,7 +50,8 @@ MainFrame::MainFrame(const SharedImages& images)
       tree_(core_.GetSettings(), images.GetImageList()),
       treeContextMenu_(images),
       treeCommands_(std::make_unique<TreeCommands>(static_cast<CommandSite&>(*this), tree_, treeContextMenu_)),
-      run_(*this, *this, images.GetBitmap(ND_ICON_EXTERNAL_PROGRAM).GetHandle(), startLock_)
+      tab_([this](const std::string& text) { ShowError(text, kStartErrorCaption); }),
+      run_(*this, *this, images.GetBitmap(ND_ICON_EXTERNAL_PROGRAM).GetHandle())
 {
 }
 
@@ -64,7 +64,6 @@ bool MainFrame::Created()
     CreateChildren();
     RegisterCommands();
     RegisterNotifications();
-    WireRunners();
     OnClose([this] { return PrepareToClose() ? WMResult{WMResult::CallDefault, 0} : RkHandled(); });
     // The project is what the user works on first.
     SetFocusedControl(tree_);
@@ -105,23 +104,6 @@ void MainFrame::LayOut(int width, int height)
 {
     toolBar_.MoveWindow(0, 0, width, kToolBarHeight);
     splitter_.MoveWindow(1, kToolBarHeight, width - 2, height - kToolBarHeight - 1);
-}
-
-// ---------------------------------------------------------------- runners
-
-// Each runner's worker hands its output and its failures to this thread.
-void MainFrame::WireRunners()
-{
-    for (const int index : {kCompileResult, kTargetOutput, kExternalProgramOutput}) {
-        OutputEdit& edit = tab_.GetOutputEdit(index);
-        ProcessRunner& runner = edit.GetRunner();
-        runner.SetOnOutput([&edit](const std::string& text) { edit.AppendText(text); });
-        runner.SetOnCreateError([this](const ProcessCreateException& error) {
-            RkRunOnUiThread([&] { ShowError(error.GetMessageText(), kStartErrorCaption); });
-        });
-        runner.SetOnError(
-            [this](const std::string& text) { RkRunOnUiThread([&] { ShowError(text, kStartErrorCaption); }); });
-    }
 }
 
 // ---------------------------------------------------------------- commands
@@ -633,7 +615,7 @@ bool MainFrame::PrepareToClose()
     if (!AskSaveIfModified()) {
         return false;
     }
-    tab_.LetGoOfRunners();
+    tab_.LetGoOfChannels();
     // The window closes all the same: the user asked to quit.
     GuardSettingsFile([this] {
         windowState_.WritePlacement(ToPlacementRecord(GetPlacement()));

@@ -25,7 +25,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 
@@ -72,8 +71,12 @@ private:
     void SetCommandEnabled(int command, bool enabled) override;
     ScriptHost& GetScriptHost() override { return *this; }
     RkPanel& GetWindow() override { return *this; }
-    OutputEdit& GetOutput(int tab) override { return tab_.GetOutputEdit(tab); }
+    OutputChannel& GetOutput(int tab) override { return tab_.GetChannel(tab); }
     void ShowOutput(int tab) override { tab_.Select(tab); }
+    void SetJumpHandler(std::function<void(const std::string& file, int line)> handler) override
+    {
+        tab_.SetJumpHandler(handler);
+    }
     const RkWindow& GetOutputPane() override { return tab_; }
     const Project::Element* GetSelectedElement() override;
     // An error box owned by this window.
@@ -99,7 +102,6 @@ private:
     void RegisterNotifications();
     void RegisterExternalProgramDropDown();
     void DropExternalProgramMenu();
-    void WireRunners();
     void ChooseStructure(int position);
     void ShowProject(LoadedProject loaded);
     void AddToHistory();
@@ -116,7 +118,6 @@ private:
     Developer core_;
     WindowState windowState_;
     bool modified_ = false;
-    std::mutex startLock_;
     std::unique_ptr<SquirrelVM> settingsScript_;
     ProjectHistory history_;
     MainMenu menu_;
@@ -128,7 +129,7 @@ private:
     TreeContextMenu treeContextMenu_;
     std::unique_ptr<TreeCommands> treeCommands_;
     MainTab tab_;
-    BuildCommands buildCommands_{*this, startLock_};
+    BuildCommands buildCommands_{*this};
     std::set<int> disabledCommands_;
     // The project's own window icons, large and small, while it has them.
     std::pair<RkIcon, RkIcon> projectIcons_;

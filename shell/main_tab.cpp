@@ -1,19 +1,41 @@
 #include "main_tab.h"
 
-#include <memory>
-#include <thread>
+#include <vector>
 
 namespace NemvoDeveloper {
 
 namespace {
 
-// Milliseconds between looks at the workers while waiting for them.
-constexpr DWORD kServeInterval = 10;
-
-// Abandoned workers end at once; this bounds the wait all the same.
-constexpr auto kLetGoPatience = std::chrono::seconds(2);
+// Milliseconds. Abandoned workers end at once; this bounds the wait all the
+// same.
+constexpr ULONGLONG kLetGoPatience = 2000;
 
 constexpr std::array<const char*, 3> kPageCaptions = {"コンパイル結果", "実行ファイル出力", "外部プログラム出力"};
+
+// Waits until every worker has ended or the patience is spent. Only
+// messages sent by other threads are served: input and posted messages
+// wait until the window is gone.
+void ServeUntilEnded(std::vector<HANDLE> workers)
+{
+    const ULONGLONG giveUp = ::GetTickCount64() + kLetGoPatience;
+    while (!workers.empty()) {
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= giveUp) {
+            return;
+        }
+        const auto count = static_cast<DWORD>(workers.size());
+        const DWORD woken =
+            ::MsgWaitForMultipleObjects(count, workers.data(), FALSE, static_cast<DWORD>(giveUp - now), QS_SENDMESSAGE);
+        if (woken < WAIT_OBJECT_0 + count) {
+            workers.erase(workers.begin() + (woken - WAIT_OBJECT_0));
+        } else if (woken == WAIT_OBJECT_0 + count) {
+            MSG message;
+            ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        } else {
+            return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -27,6 +49,7 @@ bool MainTab::CreatedInternal()
         InsertPage(page, kPageCaptions[index]);
         auto panel = std::make_unique<OutputEditPanel>();
         panels_[index] = panel.get();
+        channels_[index] = std::make_unique<OutputChannel>(panel->GetOutputEdit(), showError_);
         AddPanel(page, std::move(panel));
     }
     return true;
@@ -37,23 +60,28 @@ OutputEdit& MainTab::GetOutputEdit(int index)
     return panels_.at(static_cast<size_t>(index))->GetOutputEdit();
 }
 
-void MainTab::LetGoOfRunners()
+OutputChannel& MainTab::GetChannel(int index)
 {
-    GetOutputEdit(ScriptHost::kCompileResult).GetRunner().Stop();
+    return *channels_.at(static_cast<size_t>(index));
+}
+
+void MainTab::SetJumpHandler(const OutputEdit::JumpHandler& handler)
+{
     for (OutputEditPanel* panel : panels_) {
-        panel->GetOutputEdit().GetRunner().Abandon();
+        panel->GetOutputEdit().SetJumpHandler(handler);
     }
-    const auto giveUp = std::chrono::steady_clock::now() + kLetGoPatience;
-    for (OutputEditPanel* panel : panels_) {
-        ProcessRunner& runner = panel->GetOutputEdit().GetRunner();
-        while (runner.IsRunning() && std::chrono::steady_clock::now() < giveUp) {
-            // Only messages sent by other threads: input and posted
-            // messages wait until the window is gone.
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kServeInterval, QS_SENDMESSAGE);
-            MSG message;
-            ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+void MainTab::LetGoOfChannels()
+{
+    GetChannel(ScriptHost::kCompileResult).Stop();
+    std::vector<HANDLE> workers;
+    for (const std::unique_ptr<OutputChannel>& channel : channels_) {
+        if (const HANDLE worker = channel->LetGo()) {
+            workers.push_back(worker);
         }
     }
+    ServeUntilEnded(std::move(workers));
 }
 
 }  // namespace NemvoDeveloper

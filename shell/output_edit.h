@@ -1,14 +1,12 @@
 #pragma once
-// The read-only box of one output tab: it collects the output of one kind of
-// child program and owns the runner that produces it. A double-click on a
-// line that names a file and a line number asks the jump handler to open
-// that place.
+// The read-only box of one output tab: it shows the output of one kind of
+// child program, which its tab's channel runs. A double-click on a line that
+// names a file and a line number asks the jump handler to open that place.
 
 #include "output_line_breaks.h"
-#include "process_runner.h"
+#include "output_channel.h"
 #include "rk_control.h"
 #include "rk_panel.h"
-#include "script_host.h"
 
 #include <functional>
 #include <mutex>
@@ -18,7 +16,7 @@
 
 namespace NemvoDeveloper {
 
-class OutputEdit : public RkOutputEdit, public OutputSink {
+class OutputEdit : public RkOutputEdit, public OutputView {
 public:
     using JumpHandler = std::function<void(const std::string& file, int line)>;
 
@@ -36,14 +34,10 @@ public:
     // ahead waits until its text is shown.
     void AppendText(const std::string& text) override;
     void Clear() override;
-    // Shows at once what other threads have appended; user-interface
-    // thread only.
-    void ShowPendingText();
+    void ShowPendingText() override;
 
     // Empty: a double-click does nothing.
     void SetJumpHandler(JumpHandler handler) { jumpHandler_ = std::move(handler); }
-
-    ProcessRunner& GetRunner() { return runner_; }
 
     // Moves and sizes the box keeping what it shows: its last line when
     // that showed, else the line at its top, where the user scrolled.
@@ -80,7 +74,6 @@ private:
     std::mutex pendingLock_;
     std::string pending_;
     bool showPosted_ = false;
-    ProcessRunner runner_;
 };
 
 // A tab page holding one output box on a white background.

@@ -2,13 +2,11 @@
 
 #include "command_ids.h"
 #include "exception.h"
-#include "output_edit.h"
 #include "rk_path.h"
 #include "rk_ui_thread.h"
 #include "standard_input_dialog.h"
 
 #include <memory>
-#include <mutex>
 
 namespace NemvoDeveloper {
 
@@ -23,9 +21,8 @@ bool IsProgram(Project::TargetKind kind)
 
 }  // namespace
 
-RunCommands::RunCommands(CommandSite& site, RkPanel& owner, HBITMAP image, std::mutex& startLock)
+RunCommands::RunCommands(CommandSite& site, RkPanel& owner, HBITMAP image)
     : site_(site),
-      startLock_(startLock),
       menus_(owner, image, [this](const Settings::ExternalProgram& program) { ChooseProgram(program); })
 {
 }
@@ -37,14 +34,9 @@ void RunCommands::Register(ExternalProgramMenus::Place normal, ExternalProgramMe
     site_.OnCommand(kKillExternalProgram, [this] { KillExternalProgram(); });
     menus_.SetNormalPlace(std::move(normal));
     menus_.SetOpenFilePlace(std::move(openFile));
-    ProcessRunner& external = RunnerOf(ScriptHost::kExternalProgramOutput);
-    external.SetOnBegin([this] { RkRunOnUiThread([this] { SetExternalProgramRunning(true); }); });
-    external.SetOnFinally([this] { RkRunOnUiThread([this] { SetExternalProgramRunning(false); }); });
-}
-
-ProcessRunner& RunCommands::RunnerOf(int tab)
-{
-    return site_.GetOutput(tab).GetRunner();
+    site_.GetOutput(ScriptHost::kExternalProgramOutput).SetOnBusy([this](bool busy) {
+        SetExternalProgramRunning(busy);
+    });
 }
 
 // ---------------------------------------------------------------- the target
@@ -56,24 +48,22 @@ void RunCommands::RunTarget()
     if (!IsProgram(structure.TargetKind)) {
         return;
     }
-    const std::lock_guard lock(startLock_);
-    ProcessRunner& runner = RunnerOf(ScriptHost::kTargetOutput);
     // A second execute stops the target.
-    if (runner.TerminateChild(0)) {
+    if (site_.GetOutput(ScriptHost::kTargetOutput).TerminateChild(0)) {
         return;
     }
-    // The worker of the last run may still drain the pipe of an ended
-    // target (something it started can hold it open): its jobs stay.
-    if (structure.TargetUseOutputEdit && runner.IsRunning()) {
-        return;
-    }
-    site_.ShowOutput(ScriptHost::kTargetOutput);
-    RkProcess::CreateInfo info =
-        core.MakeTargetCreateInfo([this](const std::string& prompt) { return site_.GetScriptHost().AskUserInput(prompt); });
+    const auto makeInfo = [this, &core] {
+        site_.ShowOutput(ScriptHost::kTargetOutput);
+        return core.MakeTargetCreateInfo(
+            [this](const std::string& prompt) { return site_.GetScriptHost().AskUserInput(prompt); });
+    };
     if (structure.TargetUseOutputEdit) {
-        StartJob(ScriptHost::kTargetOutput, std::move(info), structure.TargetUseInputDialog, structure.TargetName);
+        // While the worker of the last run still drains the pipe of an
+        // ended target (something it started can hold it open), the
+        // channel refuses.
+        StartOutputRun(ScriptHost::kTargetOutput, makeInfo, structure.TargetUseInputDialog, structure.TargetName);
     } else {
-        StartDirectly(info);
+        StartDirectly(makeInfo());
     }
 }
 
@@ -81,25 +71,29 @@ void RunCommands::RunTarget()
 
 void RunCommands::RunExternalProgram(const Settings::ExternalProgram& program, const std::string& file)
 {
-    // Items in nested menus stay enabled while a program with output runs;
-    // such a choice must not take the job list from under the worker.
-    if (program.UseOutputEdit && RunnerOf(ScriptHost::kExternalProgramOutput).IsRunning()) {
-        return;
-    }
-    RkProcess::CreateInfo info = site_.GetDeveloper().MakeExternalProgramCreateInfo(
-        program, [this](const std::string& prompt) { return site_.GetScriptHost().AskUserInput(prompt); }, file);
+    const auto makeInfo = [&] {
+        return site_.GetDeveloper().MakeExternalProgramCreateInfo(
+            program, [this](const std::string& prompt) { return site_.GetScriptHost().AskUserInput(prompt); }, file);
+    };
     if (!program.UseOutputEdit) {
-        StartDirectly(info);
+        StartDirectly(makeInfo());
         return;
     }
-    const std::lock_guard lock(startLock_);
-    site_.ShowOutput(ScriptHost::kExternalProgramOutput);
-    StartJob(ScriptHost::kExternalProgramOutput, std::move(info), program.UseInputDialog, program.Name);
+    // Items in nested menus stay enabled while a program with output runs;
+    // such a choice is refused by the channel.
+    StartOutputRun(
+        ScriptHost::kExternalProgramOutput,
+        [&] {
+            RkProcess::CreateInfo info = makeInfo();
+            site_.ShowOutput(ScriptHost::kExternalProgramOutput);
+            return info;
+        },
+        program.UseInputDialog, program.Name);
 }
 
 void RunCommands::KillExternalProgram()
 {
-    RunnerOf(ScriptHost::kExternalProgramOutput).TerminateChild(0);
+    site_.GetOutput(ScriptHost::kExternalProgramOutput).TerminateChild(0);
 }
 
 void RunCommands::ChooseProgram(const Settings::ExternalProgram& program)
@@ -126,15 +120,21 @@ void RunCommands::SetExternalProgramRunning(bool running)
 
 // ---------------------------------------------------------------- starting
 
-void RunCommands::StartJob(int tab, RkProcess::CreateInfo info, bool usesInput, const std::string& name)
+void RunCommands::StartOutputRun(int tab, const std::function<RkProcess::CreateInfo()>& makeInfo, bool usesInput,
+                                 const std::string& name)
 {
-    OutputEdit& edit = site_.GetOutput(tab);
-    ProcessRunner& runner = edit.GetRunner();
-    runner.SetBeforeRun([&edit] {
-        RkRunOnUiThread([&edit] { edit.Clear(); });
+    OutputChannel& channel = site_.GetOutput(tab);
+    channel.Start([&] { return MakeRun(channel.GetView(), makeInfo(), usesInput, name); });
+}
+
+ProcessRunner::Run RunCommands::MakeRun(OutputView& view, RkProcess::CreateInfo info, bool usesInput,
+                                        const std::string& name)
+{
+    ProcessRunner::Run run;
+    run.beforeRun = [&view] {
+        RkRunOnUiThread([&view] { view.Clear(); });
         return true;
-    });
-    runner.GetJobs().clear();
+    };
     ProcessRunner::Job job(std::move(info));
     job.usesInput = usesInput;
     // Hidden until the child runs; it goes with the job.
@@ -155,8 +155,8 @@ void RunCommands::StartJob(int tab, RkProcess::CreateInfo info, bool usesInput, 
             }
         });
     };
-    runner.GetJobs().push_back(std::move(job));
-    runner.Start();
+    run.jobs.push_back(std::move(job));
+    return run;
 }
 
 void RunCommands::StartDirectly(const RkProcess::CreateInfo& info)

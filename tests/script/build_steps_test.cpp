@@ -63,7 +63,7 @@ public:
         for (const ProcessRunner::Job& job : run.jobs) {
             started_.push_back(job.createInfo);
         }
-        std::move(run).StartOn(runner_);
+        runner_.Start(std::move(run));
     }
 
     FakeScriptHost host_;
