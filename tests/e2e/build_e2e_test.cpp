@@ -386,10 +386,15 @@ TEST(Build, TheOutputKeepsItsEndOrTheUsersPlaceAcrossAResize)
         }
     }
 
-    // The user pages up; the line at the top stays there.
+    // The user pages up; the line at the top stays there. Each key is
+    // waited for: the place is read once the last has moved the caret.
+    const auto caretLine = [&] { return Ask(box, EM_LINEFROMCHAR, static_cast<WPARAM>(-1)); };
     Click(LinePoint(box, last));
+    WaitUntil([&] { return caretLine() == last; }, "the caret on the last line");
     for (int page = 0; page < 3; ++page) {
+        const LRESULT before = caretLine();
         PressKeys("PageUp");
+        WaitUntil([&] { return caretLine() < before; }, "a page up");
     }
     WaitUntil([&] { return !LineShown(box, last); }, "the box scrolled up");
     const LRESULT place = Ask(box, EM_GETFIRSTVISIBLELINE);
