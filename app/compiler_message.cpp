@@ -2,6 +2,8 @@
 
 #include "rk_string.h"
 
+#include <algorithm>
+
 namespace NemvoDeveloper {
 
 namespace {
@@ -25,7 +27,48 @@ size_t FileLength(std::string_view text, char open)
     return std::min(text.find(open, start), text.size());
 }
 
+// Skips a word that must come next; false when it does not.
+bool SkipWord(std::string_view& text, std::string_view word)
+{
+    if (!text.starts_with(word)) {
+        return false;
+    }
+    text.remove_prefix(word.size());
+    return true;
+}
+
+// The code of a message: one of the tools' letters, then digits.
+bool IsToolCode(std::string_view text)
+{
+    for (const std::string_view letters : {"LNK", "CVT", "RC", "C", "D"}) {
+        if (text.starts_with(letters)) {
+            return text.size() > letters.size() && IsDigit(text[letters.size()]);
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+MessageKind ClassifyMessage(std::string_view line)
+{
+    // Neither ':' nor ' ' can be the second byte of a double-byte
+    // character, so a plain search is safe.
+    const size_t origin = line.find(": ");
+    if (origin == std::string_view::npos || line.find_first_not_of(" \t") >= origin) {
+        return MessageKind::kNone;
+    }
+    std::string_view rest = line.substr(origin + 2);
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    SkipWord(rest, "Command line ");
+    MessageKind kind = MessageKind::kNone;
+    if (SkipWord(rest, "fatal error ") || SkipWord(rest, "error ")) {
+        kind = MessageKind::kError;
+    } else if (SkipWord(rest, "warning ")) {
+        kind = MessageKind::kWarning;
+    }
+    return IsToolCode(rest) ? kind : MessageKind::kNone;
+}
 
 std::optional<MessagePlace> ParseMessagePlace(std::string_view text, char open, char close)
 {

@@ -30,6 +30,25 @@ AcceleratorSlot& Accelerators()
     return slot;
 }
 
+std::vector<HWND>& ModelessDialogs()
+{
+    static std::vector<HWND> dialogs;
+    return dialogs;
+}
+
+bool IsDialogNavigation(MSG& message)
+{
+    if (FormMap().count(message.hwnd) != 0 && ::IsDialogMessageW(message.hwnd, &message)) {
+        return true;
+    }
+    for (const HWND dialog : ModelessDialogs()) {
+        if (::IsChild(dialog, message.hwnd) || message.hwnd == dialog) {
+            return ::IsDialogMessageW(dialog, &message) != FALSE;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 RkForm::RkForm() : RkPanel(true) {}
@@ -135,13 +154,23 @@ int MessageLoop()
         const bool translated =
             accelerators.table &&
             ::TranslateAcceleratorW(accelerators.owner->GetHandle(), accelerators.table.get(), &message);
-        if (!translated && !(FormMap().count(message.hwnd) != 0 && ::IsDialogMessageW(message.hwnd, &message))) {
+        if (!translated && !IsDialogNavigation(message)) {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
         // Each of the three may have run handlers.
         RkLetKeptExceptionOut();
     }
+}
+
+void RkRegisterModelessDialog(HWND dialog)
+{
+    ModelessDialogs().push_back(dialog);
+}
+
+void RkUnregisterModelessDialog(HWND dialog)
+{
+    std::erase(ModelessDialogs(), dialog);
 }
 
 void SetAccelerators(RkForm& owner, const std::map<RkShortcutKey, int>& table)

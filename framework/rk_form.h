@@ -47,9 +47,14 @@ private:
 };
 
 // Runs until the quit message and returns its WPARAM: accelerators first,
-// then dialog navigation for messages aimed at a form itself, then
-// translation and dispatch.
+// then dialog navigation for messages aimed at a form itself or at a
+// registered modeless dialog, then translation and dispatch.
 int MessageLoop();
+
+// A modeless dialog of the platform (the find dialog) gets its keyboard
+// navigation from the message loop while it is registered.
+void RkRegisterModelessDialog(HWND dialog);
+void RkUnregisterModelessDialog(HWND dialog);
 
 // Replaces the accelerator table: one entry per shortcut key in the table's
 // order, translated for the owner form.

@@ -47,6 +47,17 @@ void RkTab::InsertPage(int index, std::string_view text) const
     }
 }
 
+void RkTab::SetPageText(int index, std::string_view text) const
+{
+    std::wstring wide = RkToWide(text);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = wide.data();
+    if (SendMessage(TCM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) == 0) {
+        RK_THROW_LAST_ERROR("TabCtrl_SetItem");
+    }
+}
+
 void RkTab::AddPanel(int index, std::unique_ptr<RkPanel> panel)
 {
     panel->Create(CreateParameter(this));

@@ -12,6 +12,7 @@ public:
     ~RkTab() override;
 
     void InsertPage(int index, std::string_view text) const;
+    void SetPageText(int index, std::string_view text) const;
     // Takes the panel, creates it as a child of the tab in the display
     // area; shown at once when its index is the selected one.
     void AddPanel(int index, std::unique_ptr<RkPanel> panel);

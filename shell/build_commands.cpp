@@ -25,8 +25,14 @@ void BuildCommands::Register()
     site_.OnCommand(kMake, [this] { Build(BuildKind::kMake); });
     site_.OnCommand(kRebuild, [this] { Build(BuildKind::kRebuild); });
     site_.OnCommand(kClean, [this] { Build(BuildKind::kClean); });
-    GetChannel().SetOnBusy([this](bool busy) { SetBuildCommandsEnabled(!busy); });
+    GetChannel().SetOnBusy([this](bool busy) {
+        SetBuildCommandsEnabled(!busy);
+        if (!busy) {
+            messages_.BuildEnded();
+        }
+    });
     site_.SetJumpHandler([this](const std::string& file, int line) { OpenInEditor(file, line); });
+    messages_.Register();
 }
 
 OutputChannel& BuildCommands::GetChannel()
@@ -61,6 +67,7 @@ void BuildCommands::Build(BuildKind kind)
     // before the channel takes another.
     GetChannel().Start([&] {
         preparedRun_.reset();
+        messages_.BuildStarting();
         steps_.Start(kind, objectPath);
         return std::exchange(preparedRun_, std::nullopt);
     });

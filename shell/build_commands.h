@@ -4,8 +4,9 @@
 // tab's channel; the window's part is to show the tab and the errors, to
 // call the project script on its own thread and to disable the four
 // commands while a build runs. A double-click on a compiler message in any
-// output tab opens the editor there.
+// output tab opens the editor there; the build's messages do the rest.
 
+#include "build_messages.h"
 #include "build_steps.h"
 #include "command_site.h"
 #include "output_channel.h"
@@ -50,6 +51,7 @@ private:
     OutputChannel& GetChannel();
 
     CommandSite& site_;
+    BuildMessages messages_{site_};
     // What the steps prepared, until the channel takes it.
     std::optional<BuildRun> preparedRun_;
     // From the start of a build's run until its end.

@@ -32,6 +32,8 @@ constexpr int kKillExternalProgram = 2025;
 constexpr int kVersion = 2026;
 constexpr int kFirstTest = 2027;
 constexpr int kLastTest = 2031;
+constexpr int kNextMessage = 2032;
+constexpr int kPreviousMessage = 2033;
 
 constexpr int kTreeWindow = 3000;
 constexpr int kMainToolBarWindow = 3001;

@@ -5,10 +5,12 @@
 // a test can give a module a site of its own.
 
 #include "developer.h"
+#include "message_tally.h"
 #include "project.h"
 #include "script_host.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class RkPanel;
@@ -17,6 +19,7 @@ class RkWindow;
 namespace NemvoDeveloper {
 
 class OutputChannel;
+class OutputEdit;
 
 class CommandSite {
 public:
@@ -41,6 +44,10 @@ public:
     // the front.
     virtual OutputChannel& GetOutput(int tab) = 0;
     virtual void ShowOutput(int tab) = 0;
+    virtual OutputEdit& GetOutputBox(int tab) = 0;
+    // The compile-result tab's caption: the counts of a build that has
+    // ended, or none for the plain caption.
+    virtual void ShowMessageCounts(std::optional<MessageCounts> counts) = 0;
     // What a double-click on a file and a line in any output tab opens.
     virtual void SetJumpHandler(std::function<void(const std::string& file, int line)> handler) = 0;
     // The pane of the output tabs, where the dialogs beside a run stand.

@@ -17,6 +17,7 @@ namespace {
 
 constexpr bool kProject = true;
 constexpr uint8_t kCtrl = RkShortcutKey::kVirtualKey | RkShortcutKey::kCtrl;
+constexpr uint8_t kShift = RkShortcutKey::kVirtualKey | RkShortcutKey::kShift;
 const RkShortcutKey kNoKey(0);
 constexpr std::nullopt_t kNone = std::nullopt;
 
@@ -70,6 +71,11 @@ const std::array kRows = {
     CommandRow{kFirstTest + 2, "Test3", "", 0, kNoKey, false, {MenuId::kTest, 2}, kNone, kNone, kNone},
     CommandRow{kFirstTest + 3, "Test4", "", 0, kNoKey, false, {MenuId::kTest, 3}, kNone, kNone, kNone},
     CommandRow{kLastTest, "Test5", "", 0, kNoKey, false, {MenuId::kTest, 4}, kNone, kNone, kNone},
+    // Enabled while the compile-result tab holds a message that names a place.
+    CommandRow{kNextMessage, "次のメッセージ(&N)", "", 0, RkShortcutKey(VK_F4), false,
+               {MenuId::kBuild, 7}, kNone, kNone, kNone},
+    CommandRow{kPreviousMessage, "前のメッセージ(&V)", "", 0, RkShortcutKey(kShift, VK_F4), false,
+               {MenuId::kBuild, 8}, kNone, kNone, kNone},
 };
 
 template <class SlotOf>

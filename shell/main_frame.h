@@ -73,6 +73,8 @@ private:
     RkPanel& GetWindow() override { return *this; }
     OutputChannel& GetOutput(int tab) override { return tab_.GetChannel(tab); }
     void ShowOutput(int tab) override { tab_.Select(tab); }
+    OutputEdit& GetOutputBox(int tab) override { return tab_.GetOutputEdit(tab); }
+    void ShowMessageCounts(std::optional<MessageCounts> counts) override { tab_.ShowMessageCounts(counts); }
     void SetJumpHandler(std::function<void(const std::string& file, int line)> handler) override
     {
         tab_.SetJumpHandler(handler);

@@ -1,5 +1,8 @@
 #include "main_tab.h"
 
+#include "rk_dialog.h"
+#include "rk_wide_text.h"
+
 #include <vector>
 
 namespace NemvoDeveloper {
@@ -44,6 +47,7 @@ bool MainTab::CreatedInternal()
     if (!RkTab::CreatedInternal()) {
         return false;
     }
+    find_ = std::make_unique<RkFindDialog>(*this, [this](const RkFindDialog::Request& request) { Find(request); });
     for (size_t index = 0; index < kPageCaptions.size(); ++index) {
         const int page = static_cast<int>(index);
         InsertPage(page, kPageCaptions[index]);
@@ -51,8 +55,47 @@ bool MainTab::CreatedInternal()
         panels_[index] = panel.get();
         channels_[index] = std::make_unique<OutputChannel>(panel->GetOutputEdit(), showError_);
         AddPanel(page, std::move(panel));
+        panels_[index]->GetOutputEdit().SetFindHandler(
+            [this](OutputEdit& box, OutputEdit::FindRequest request) { OnFindRequest(box, request); });
     }
     return true;
+}
+
+void MainTab::ShowMessageCounts(std::optional<MessageCounts> counts) const
+{
+    std::string caption = kPageCaptions[ScriptHost::kCompileResult];
+    if (counts) {
+        caption += " (エラー " + std::to_string(counts->errors) + "、警告 " + std::to_string(counts->warnings) + ")";
+    }
+    SetPageText(ScriptHost::kCompileResult, caption);
+}
+
+// F3 before any search opens the dialog, as Ctrl+F does.
+void MainTab::OnFindRequest(OutputEdit& box, OutputEdit::FindRequest request)
+{
+    findTarget_ = &box;
+    const std::optional<RkFindDialog::Request>& last = find_->GetLastRequest();
+    if (request == OutputEdit::FindRequest::kOpen || !last) {
+        find_->Open();
+        return;
+    }
+    RkFindDialog::Request again = *last;
+    again.down = request == OutputEdit::FindRequest::kNext;
+    Find(again);
+}
+
+void MainTab::Find(const RkFindDialog::Request& request)
+{
+    if (findTarget_ == nullptr || findTarget_->SelectOccurrence(request.text, request.down, request.matchCase)) {
+        return;
+    }
+    RkWindow* root = RkWindow::FromHandle(::GetAncestor(GetHandle(), GA_ROOT));
+    const RkMessageBox box(MB_OK, "\"" + RkFromWide(request.text) + "\" が見つかりません。", "検索", MB_ICONINFORMATION);
+    if (root != nullptr) {
+        box.Show(*root);
+    } else {
+        box.Show();
+    }
 }
 
 OutputEdit& MainTab::GetOutputEdit(int index)

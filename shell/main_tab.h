@@ -2,14 +2,18 @@
 // The right pane of the main window: three output pages, each with its box
 // and its channel: "コンパイル結果" (make runs and the project script's print
 // output), "実行ファイル出力" (the target) and "外部プログラム出力" (external
-// programs).
+// programs). One find dialog serves the three boxes: it finds in the box
+// it was last asked from.
 
+#include "message_tally.h"
 #include "output_channel.h"
 #include "output_edit.h"
+#include "rk_find_dialog.h"
 #include "rk_tab.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace NemvoDeveloper {
 
@@ -22,6 +26,9 @@ public:
     OutputChannel& GetChannel(int index);
     // For every box alike.
     void SetJumpHandler(const OutputEdit::JumpHandler& handler);
+    // The compile-result page's caption with the counts of a build that
+    // has ended, or the plain caption.
+    void ShowMessageCounts(std::optional<MessageCounts> counts) const;
 
     // For closing: stops a running build and lets go of the target and the
     // external programs, which keep running. No channel reads any more; this
@@ -34,7 +41,12 @@ protected:
     bool CreatedInternal() override;
 
 private:
+    void OnFindRequest(OutputEdit& box, OutputEdit::FindRequest request);
+    void Find(const RkFindDialog::Request& request);
+
     OutputChannel::ErrorHandler showError_;
+    std::unique_ptr<RkFindDialog> find_;
+    OutputEdit* findTarget_ = nullptr;
     std::array<OutputEditPanel*, 3> panels_{};
     std::array<std::unique_ptr<OutputChannel>, 3> channels_;
 };

@@ -1,14 +1,17 @@
 #include "output_edit.h"
 
+#include "command_table.h"
 #include "compiler_message.h"
 #include "rk_device_context.h"
 #include "rk_font.h"
+#include "rk_menu.h"
 #include "rk_ui_thread.h"
 #include "rk_wide_text.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -44,6 +47,42 @@ std::wstring NewestLines(std::wstring text)
     return lineBreak == std::wstring::npos ? std::wstring() : text.substr(lineBreak + 1);
 }
 
+// The box's own keys and the items of its context menu, by action.
+enum BoxAction { kCopy, kSelectAll, kFind, kFindNext, kFindPrevious };
+
+struct BoxActionRow {
+    const char* caption;
+    RkShortcutKey key;
+};
+
+const std::array<BoxActionRow, 5> kBoxActions = {{
+    {"コピー(&C)", RkShortcutKey(false, true, false, 'C')},
+    {"すべて選択(&A)", RkShortcutKey(false, true, false, 'A')},
+    {"検索(&F)...", RkShortcutKey(false, true, false, 'F')},
+    {"次を検索(&N)", RkShortcutKey(false, false, false, VK_F3)},
+    {"前を検索(&P)", RkShortcutKey(true, false, false, VK_F3)},
+}};
+
+// The menu's item ids: 0 is the menu closed without a choice.
+constexpr UINT kFirstActionId = 1;
+
+// The character that a Ctrl+letter key of the table types: the box takes
+// no text, and the control's own answer to it would beep or act twice.
+bool IsActionCharacter(WPARAM character)
+{
+    return std::ranges::any_of(kBoxActions, [character](const BoxActionRow& row) {
+        const uint16_t key = row.key.GetKey();
+        return row.key.IsCtrl() && key >= 'A' && key <= 'Z' && character == static_cast<WPARAM>(key - 'A' + 1);
+    });
+}
+
+void ToLower(std::wstring& text)
+{
+    if (!text.empty()) {
+        ::CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    }
+}
+
 // The height of a line in the box: the font's, as the edit control lays
 // its lines out.
 int LineHeight(HWND box, const RkFont& font)
@@ -70,6 +109,24 @@ bool OutputEdit::CreatedInternal()
     });
     AddMessageHandler(WM_LBUTTONDBLCLK, [this](WPARAM, LPARAM lparam) {
         OnDoubleClick(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+        return WMResult{WMResult::Handled, 0};
+    });
+    AddMessageHandler(WM_KEYDOWN, [this](WPARAM key, LPARAM) {
+        return WMResult{OnKey(static_cast<UINT>(key)) ? WMResult::Handled : WMResult::CallDefault, 0};
+    });
+    AddMessageHandler(WM_CHAR, [](WPARAM character, LPARAM) {
+        return WMResult{IsActionCharacter(character) ? WMResult::Handled : WMResult::CallDefault, 0};
+    });
+    AddMessageHandler(WM_CONTEXTMENU, [this](WPARAM, LPARAM position) {
+        ShowContextMenu(position);
+        return WMResult{WMResult::Handled, 0};
+    });
+    AddMessageHandler(WM_COMMAND, [this](WPARAM wparam, LPARAM) {
+        const UINT id = LOWORD(wparam);
+        if (id < kFirstActionId || id >= kFirstActionId + kBoxActions.size()) {
+            return WMResult{WMResult::CallDefault, 0};
+        }
+        RunAction(static_cast<int>(id - kFirstActionId));
         return WMResult{WMResult::Handled, 0};
     });
     return RkOutputEdit::CreatedInternal();
@@ -105,6 +162,10 @@ void OutputEdit::Clear()
         }
         lineBreaks_.Reset();
         SetText("");
+        messages_.Reset();
+        if (onMessagesChanged_) {
+            onMessagesChanged_();
+        }
     });
 }
 
@@ -122,7 +183,18 @@ void OutputEdit::ShowPendingText(std::string_view more)
         showPosted_ = false;
     }
     text += more;
-    Append(RkToWide(lineBreaks_.Convert(text)));
+    const std::string converted = lineBreaks_.Convert(text);
+    CountMessages(converted);
+    Append(RkToWide(converted));
+}
+
+void OutputEdit::CountMessages(std::string_view text)
+{
+    const bool hadPlaces = messages_.HasPlaces();
+    messages_.Add(text);
+    if (!hadPlaces && messages_.HasPlaces() && onMessagesChanged_) {
+        onMessagesChanged_();
+    }
 }
 
 void OutputEdit::Append(std::wstring text)
@@ -223,6 +295,146 @@ void OutputEdit::OnDoubleClick(int x, int y) const
     }
     if (const std::optional<MessagePlace> place = FindMessagePlace(LineAt(x, y))) {
         jumpHandler_(place->file, place->line);
+    }
+}
+
+std::wstring OutputEdit::GetWideText() const
+{
+    std::wstring text(static_cast<size_t>(SendMessage(WM_GETTEXTLENGTH)) + 1, L'\0');
+    const auto copied =
+        static_cast<size_t>(::SendMessageW(GetHandle(), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(std::min(copied, text.size()));
+    return text;
+}
+
+void OutputEdit::SelectBackwards(size_t start, size_t end) const
+{
+    SendMessage(EM_SETSEL, end, static_cast<LPARAM>(start));
+    SendMessage(EM_SCROLLCARET);
+}
+
+bool OutputEdit::OpenNextPlace(bool forward)
+{
+    const std::wstring text = GetWideText();
+    std::vector<size_t> lineStarts{0};
+    for (size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 1)) {
+        lineStarts.push_back(at + 1);
+    }
+    DWORD selectionStart = 0;
+    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), 0);
+    const size_t lines = lineStarts.size();
+    const size_t current =
+        static_cast<size_t>(std::ranges::upper_bound(lineStarts, selectionStart) - lineStarts.begin()) - 1;
+    // Every line once, the caret's own last.
+    for (size_t step = 1; step <= lines; ++step) {
+        const size_t line = forward ? (current + step) % lines : (current + lines - step) % lines;
+        const size_t start = lineStarts[line];
+        size_t end = line + 1 < lines ? lineStarts[line + 1] : text.size();
+        while (end > start && (text[end - 1] == L'\n' || text[end - 1] == L'\r')) {
+            --end;
+        }
+        const std::optional<MessagePlace> place =
+            FindMessagePlace(RkFromWide(std::wstring_view(text).substr(start, end - start)));
+        if (place) {
+            SelectBackwards(start, end);
+            if (jumpHandler_) {
+                jumpHandler_(place->file, place->line);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OutputEdit::SelectOccurrence(const std::wstring& text, bool down, bool matchCase)
+{
+    std::wstring box = GetWideText();
+    std::wstring wanted = text;
+    if (wanted.empty()) {
+        return false;
+    }
+    if (!matchCase) {
+        ToLower(box);
+        ToLower(wanted);
+    }
+    DWORD selectionStart = 0;
+    DWORD selectionEnd = 0;
+    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
+    size_t found = std::wstring::npos;
+    if (down) {
+        found = box.find(wanted, selectionEnd);
+        if (found == std::wstring::npos) {
+            found = box.find(wanted);
+        }
+    } else {
+        if (selectionStart > 0) {
+            found = box.rfind(wanted, selectionStart - 1);
+        }
+        if (found == std::wstring::npos) {
+            found = box.rfind(wanted);
+        }
+    }
+    if (found == std::wstring::npos) {
+        return false;
+    }
+    SelectBackwards(found, found + wanted.size());
+    return true;
+}
+
+bool OutputEdit::OnKey(UINT key)
+{
+    const RkShortcutKey pressed = RkShortcutKey::FromKeyState(static_cast<uint16_t>(key));
+    const auto row = std::ranges::find(kBoxActions, pressed, &BoxActionRow::key);
+    if (row == kBoxActions.end()) {
+        return false;
+    }
+    RunAction(static_cast<int>(row - kBoxActions.begin()));
+    return true;
+}
+
+void OutputEdit::ShowContextMenu(LPARAM position)
+{
+    POINT point{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    // From the keyboard: at the caret, inside the box.
+    if (position == -1) {
+        DWORD selectionStart = 0;
+        SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), 0);
+        const auto caret = static_cast<DWORD>(SendMessage(EM_POSFROMCHAR, selectionStart));
+        point = ClientToScreen(std::clamp<int>(static_cast<short>(LOWORD(caret)), 0, GetClientWidth()),
+                               std::clamp<int>(static_cast<short>(HIWORD(caret)) + lineHeight_, 0, GetClientHeight()));
+    }
+    const RkMenu menu = RkMenu::CreatePopup();
+    for (size_t index = 0; index < kBoxActions.size(); ++index) {
+        const BoxActionRow& row = kBoxActions[index];
+        menu.AppendItem(std::string(row.caption) + "\b" + MenuKeyText(row.key),
+                        kFirstActionId + static_cast<UINT>(index));
+    }
+    DWORD selectionStart = 0;
+    DWORD selectionEnd = 0;
+    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
+    menu.GetItem(kCopy).SetEnabled(selectionStart != selectionEnd);
+    menu.TrackPopup(*this, point.x, point.y);
+}
+
+void OutputEdit::RunAction(int action)
+{
+    switch (action) {
+    case kCopy:
+        SendMessage(WM_COPY);
+        break;
+    case kSelectAll:
+        SendMessage(EM_SETSEL, 0, -1);
+        break;
+    case kFind:
+    case kFindNext:
+    case kFindPrevious:
+        if (findHandler_) {
+            constexpr FindRequest kRequests[] = {FindRequest::kOpen, FindRequest::kNext, FindRequest::kPrevious};
+            findHandler_(*this, kRequests[action - kFind]);
+        }
+        break;
+    default:
+        break;
     }
 }
 
