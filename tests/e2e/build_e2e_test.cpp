@@ -6,11 +6,11 @@
 // that the program did not write, the output's end across a resize, and
 // closing the window in the middle of a build.
 
+#include "nd_build_support.h"
 #include "nd_e2e_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,8 +24,6 @@ using namespace NdE2e;
 constexpr int kBuildCommands[] = {kCompile, kMake, kRebuild, kClean};
 const char* const kBuildMenuItems[] = {"コンパイル(&C)", "メイク(&M)", "再構築(&R)", "クリーン(&C)"};
 constexpr size_t kTextLimit = 0x200000;
-// Builds that wait for the test get this long to show their first line.
-constexpr int kBuildTimeout = 30000;
 
 // The make tool in the program's folder (found there by the system, as a
 // command name is), the editor double likewise, Ctrl+K as the compile key.
@@ -44,73 +42,10 @@ SessionOptions BuildOptions(const std::string& settings)
     return options;
 }
 
-void WriteMakeScript(const Session& session, const std::string& script)
-{
-    RkTest::WriteBytes(session.PathOf("nmake-script.txt"), script);
-}
-
-// The lines a double wrote into its log, without their line breaks.
-std::vector<std::string> LogLines(const Session& session, const std::string& name)
-{
-    std::vector<std::string> lines;
-    if (!session.FileExists(name)) {
-        return lines;
-    }
-    const std::string log = session.ReadFile(name);
-    for (size_t at = 0; at < log.size();) {
-        const size_t end = log.find("\r\n", at);
-        lines.push_back(log.substr(at, end - at));
-        at = end == std::string::npos ? log.size() : end + 2;
-    }
-    return lines;
-}
-
 std::string MakeLogLine(const Session& session, const std::string& target, const std::string& structure = "Debug")
 {
     return "commandline=\"nmake.exe\" /f \"" + session.PathOf("hello\\" + structure + "\\Makefile") + "\" " +
            target + "\tfolder=" + session.PathOf("hello");
-}
-
-// The visible output box: the one of the selected page.
-Window OutputBox(const Window& main)
-{
-    return main.Wait({.id = kTabWindow}).Wait({.className = "Edit"});
-}
-
-// The box's text without its result line, once the result line is there
-// and the build commands are back; the result line must be "\r\n" + kind +
-// " End. (" + seconds + " sec)".
-std::string WaitForResult(const Window& main, const std::string& kind, int timeout = kBuildTimeout)
-{
-    std::string text;
-    WaitUntil(
-        [&] {
-            text = OutputBox(main).Text();
-            return text.ends_with(" sec)");
-        },
-        "the result line", timeout);
-    WaitUntil([&] { return MainToolBar(main).Button(kMake).Enabled(); }, "the build commands back");
-    const size_t line = text.rfind("\r\n");
-    EXPECT_NE(line, std::string::npos) << text;
-    const std::string result = text.substr(line + 2);
-    const std::string prefix = kind + " End. (";
-    EXPECT_TRUE(result.starts_with(prefix)) << result;
-    // Seconds with two decimals.
-    const std::string seconds = result.substr(prefix.size(), result.size() - prefix.size() - 5);
-    const size_t point = seconds.find('.');
-    EXPECT_TRUE(point != std::string::npos && point > 0 && seconds.size() == point + 3) << result;
-    for (const char c : seconds) {
-        EXPECT_TRUE(c == '.' || std::isdigit(static_cast<unsigned char>(c))) << result;
-    }
-    return line == std::string::npos ? text : text.substr(0, line);
-}
-
-// The screen point in the middle of a line's first characters.
-POINT LinePoint(const Window& box, int line)
-{
-    const LRESULT index = ::SendMessageW(box.Handle(), EM_LINEINDEX, static_cast<WPARAM>(line), 0);
-    const auto position = static_cast<DWORD>(::SendMessageW(box.Handle(), EM_POSFROMCHAR, static_cast<WPARAM>(index), 0));
-    return box.ClientToScreen(static_cast<short>(LOWORD(position)) + 6, static_cast<short>(HIWORD(position)) + 4);
 }
 
 POINT Center(const RECT& rect)
@@ -123,12 +58,6 @@ void SelectTreeItem(const Window& main, std::initializer_list<std::string_view> 
     Click(Tree(main).ItemPoint(path));
     WaitUntil([&] { return Tree(main).SelectedPath() == std::vector<std::string>(path.begin(), path.end()); },
               "the selected tree item");
-}
-
-void PressOnMain(const Window& main, std::string_view keys)
-{
-    main.Activate();
-    PressKeys(keys);
 }
 
 void ExpectBuildCommandsEnabled(const Window& main, bool enabled)

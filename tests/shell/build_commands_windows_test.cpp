@@ -1,12 +1,15 @@
 // The build commands with a fake site: the compile-result channel of their
 // own, our test child as the make tool, and a record of the commands the
-// site was asked to enable or disable.
+// site was asked to enable or disable. The build's messages read a real
+// box of their own (the end-to-end tests run them through the program).
 
 #include "build_commands.h"
 #include "command_ids.h"
 #include "fake_script_host.h"
 #include "output_channel.h"
+#include "output_edit.h"
 #include "rk_child_process_support.h"
+#include "rk_form.h"
 #include "rk_gui_kit.h"
 #include "rk_panel.h"
 #include "rk_test_support.h"
@@ -39,6 +42,18 @@ private:
     RecordingSink& sink_;
 };
 
+class BoxForm : public RkForm {
+public:
+    BoxForm() { Create(CreateParameter()); }
+    bool Created() override
+    {
+        panel_.Create(CreateParameter(this));
+        return true;
+    }
+
+    OutputEditPanel panel_;
+};
+
 class FakeCommandSite : public CommandSite {
 public:
     explicit FakeCommandSite(const std::string& projectPath) : host_(projectPath) {}
@@ -50,6 +65,8 @@ public:
     RkPanel& GetWindow() override { return window_; }
     OutputChannel& GetOutput(int tab) override { return *channels_.at(static_cast<size_t>(tab)); }
     void ShowOutput(int tab) override { shown_.push_back(tab); }
+    OutputEdit& GetOutputBox(int) override { return boxForm_.panel_.GetOutputEdit(); }
+    void ShowMessageCounts(std::optional<MessageCounts> counts) override { counts_.push_back(counts); }
     void SetJumpHandler(std::function<void(const std::string&, int)>) override {}
     const RkWindow& GetOutputPane() override { return window_; }
     const Project::Element* GetSelectedElement() override { return nullptr; }
@@ -71,7 +88,9 @@ public:
     std::vector<std::pair<int, bool>> changes_;
     std::vector<int> shown_;
     std::vector<std::string> errors_;
+    std::vector<std::optional<MessageCounts>> counts_;
     RkPanel window_{false};
+    BoxForm boxForm_;
 };
 
 class BuildCommandsTest : public ::testing::Test {
@@ -84,6 +103,9 @@ protected:
         }
         site_.GetDeveloper().GetSettings().GetCompiler(Platform::X86).MakeCommandPath = RkTest::TestChildPath();
         commands_.Register();
+        // Registering set the message walk's commands; the tests look at
+        // what a build changes.
+        site_.changes_.clear();
     }
 
     OutputChannel& CompileResult() { return site_.GetOutput(ScriptHost::kCompileResult); }
@@ -112,6 +134,8 @@ TEST_F(BuildCommandsTest, ABuildHoldsTheFourCommandsUntilItsRunHasEnded)
     EXPECT_NE(site_.host_.Box(ScriptHost::kCompileResult).Text().find(" End. ("), std::string::npos)
         << site_.host_.Box(ScriptHost::kCompileResult).Text();
     EXPECT_TRUE(site_.errors_.empty());
+    // The caption went plain for the build and shows its counts at its end.
+    EXPECT_EQ(site_.counts_, (std::vector<std::optional<MessageCounts>>{std::nullopt, MessageCounts{}}));
 }
 
 TEST_F(BuildCommandsTest, ABuildWhileOneRunsIsRefused)

@@ -1,5 +1,6 @@
 // The output box in a real window: line breaks, text from worker threads,
-// the text limit, and the double-click on a compiler message.
+// the text limit, the double-click on a compiler message, the walk from
+// message to message, the counts of the messages and finding text.
 
 #include "output_edit.h"
 #include "rk_form.h"
@@ -214,6 +215,106 @@ TEST(OutputEditTest, ADoubleClickFarDownTheBoxFindsItsLine)
     ASSERT_GT(first, 65536);
     box.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, LinePosition(box, first + 1));
     EXPECT_EQ(lines, std::vector<int>{first + 2});
+}
+
+// The selection as the box holds it, in UTF-16 units.
+std::pair<DWORD, DWORD> Selection(const OutputEdit& box)
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    box.SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+std::string SelectedText(const OutputEdit& box)
+{
+    const auto [start, end] = Selection(box);
+    return RkFromWide(WideText(box).substr(start, end - start));
+}
+
+TEST(OutputEditTest, TheWalkOpensEachMessageLineInTurnAndWrapsAround)
+{
+    ShownForm form;
+    OutputEdit& box = form.Box();
+    std::vector<std::pair<std::string, int>> jumps;
+    box.SetJumpHandler([&jumps](const std::string& file, int line) { jumps.emplace_back(file, line); });
+    EXPECT_FALSE(box.OpenNextPlace(true));
+    box.AppendText("plain\r\nsrc\\表.c(3): error C2065: 'x'\r\nLINK : fatal error LNK1181: x.obj\r\n"
+                   "b.c(9) : warning C4101: 'y'\r\nError End. (0.25 sec)");
+    // From the end the walk starts over at the first message line.
+    EXPECT_TRUE(box.OpenNextPlace(true));
+    EXPECT_EQ(SelectedText(box), "src\\表.c(3): error C2065: 'x'");
+    EXPECT_TRUE(box.OpenNextPlace(true));
+    EXPECT_EQ(SelectedText(box), "b.c(9) : warning C4101: 'y'");
+    EXPECT_TRUE(box.OpenNextPlace(true));
+    EXPECT_TRUE(box.OpenNextPlace(false));
+    EXPECT_EQ(SelectedText(box), "b.c(9) : warning C4101: 'y'");
+    EXPECT_TRUE(box.OpenNextPlace(false));
+    EXPECT_EQ(SelectedText(box), "src\\表.c(3): error C2065: 'x'");
+    EXPECT_EQ(jumps, (std::vector<std::pair<std::string, int>>{
+                         {"src\\表.c", 3}, {"b.c", 9}, {"src\\表.c", 3}, {"b.c", 9}, {"src\\表.c", 3}}));
+    // A click on a line moves where the walk goes on from.
+    box.SendMessage(EM_SETSEL, 2, 2);
+    EXPECT_TRUE(box.OpenNextPlace(false));
+    EXPECT_EQ(jumps.back(), std::make_pair(std::string("b.c"), 9));
+    box.Clear();
+    EXPECT_FALSE(box.OpenNextPlace(false));
+}
+
+TEST(OutputEditTest, CountsTheMessagesAsTheyArriveAndTellsWhenTheyChange)
+{
+    ShownForm form;
+    OutputEdit& box = form.Box();
+    int changes = 0;
+    box.SetOnMessagesChanged([&changes] { ++changes; });
+    box.AppendText("LINK : fatal error LNK1181: x.obj\r\nplain\r\n");
+    EXPECT_EQ(changes, 0);
+    // A line split between two pieces counts once, when it has come.
+    box.AppendText("a.c(1): warn");
+    box.AppendText("ing C4101: y\r\na.c(2): error C2065: z\r\n");
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(box.GetMessages().HasPlaces());
+    EXPECT_EQ(box.GetMessages().GetCounts(), (NemvoDeveloper::MessageCounts{2, 1}));
+    // From a worker thread too.
+    std::thread([&box] { box.AppendText("b.c(3): error C2143: w\n"); }).join();
+    RkGui::PumpUntil([&box] { return box.GetMessages().GetCounts().errors == 3; }, 5000);
+    EXPECT_EQ(box.GetMessages().GetCounts(), (NemvoDeveloper::MessageCounts{3, 1}));
+    box.Clear();
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(box.GetMessages().GetCounts(), (NemvoDeveloper::MessageCounts{}));
+    EXPECT_FALSE(box.GetMessages().HasPlaces());
+}
+
+TEST(OutputEditTest, FindsTextForwardsAndBackwardsAroundTheEnds)
+{
+    ShownForm form;
+    OutputEdit& box = form.Box();
+    box.AppendText("one Apple\r\ntwo apple\r\n日本語のapple\r\n");
+    box.SendMessage(EM_SETSEL, 0, 0);
+    const auto start = [&box] { return Selection(box).first; };
+    EXPECT_TRUE(box.SelectOccurrence(L"apple", true, false));
+    EXPECT_EQ(start(), 4u);
+    EXPECT_EQ(SelectedText(box), "Apple");
+    EXPECT_TRUE(box.SelectOccurrence(L"apple", true, false));
+    EXPECT_EQ(start(), 15u);
+    EXPECT_TRUE(box.SelectOccurrence(L"apple", true, false));
+    EXPECT_EQ(start(), 26u);
+    // Past the last one it starts over; backwards likewise.
+    EXPECT_TRUE(box.SelectOccurrence(L"apple", true, false));
+    EXPECT_EQ(start(), 4u);
+    EXPECT_TRUE(box.SelectOccurrence(L"apple", false, false));
+    EXPECT_EQ(start(), 26u);
+    EXPECT_TRUE(box.SelectOccurrence(L"apple", false, false));
+    EXPECT_EQ(start(), 15u);
+    // Case counts when asked.
+    EXPECT_TRUE(box.SelectOccurrence(L"Apple", true, true));
+    EXPECT_EQ(start(), 4u);
+    EXPECT_TRUE(box.SelectOccurrence(L"Apple", true, true));
+    EXPECT_EQ(start(), 4u);
+    EXPECT_TRUE(box.SelectOccurrence(RkToWide("語のa"), true, true));
+    EXPECT_EQ(SelectedText(box), "語のa");
+    EXPECT_FALSE(box.SelectOccurrence(L"pear", true, false));
+    EXPECT_EQ(SelectedText(box), "語のa");
 }
 
 }  // namespace
