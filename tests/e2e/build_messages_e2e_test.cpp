@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,26 @@ TEST(BuildMessages, KeysWalkTheMessagesTheCaptionCountsThemAndTheLogKeepsThem)
     EXPECT_EQ(WaitForResult(main, "Success"), "hello: Debug を作成します\r\ndone\r\n");
     WaitForCaption(main, "コンパイル結果 (エラー 0、警告 0)");
     WaitUntil([&] { return session.ReadFile("hello\\Debug\\build.log") == box.Text(); }, "the new build.log");
+
+    // A log that cannot be written (a folder holds its name) leaves the
+    // build a success and says so in one line of the tab.
+    std::filesystem::remove(session.PathOf("hello\\Debug\\build.log"));
+    std::filesystem::create_directory(session.PathOf("hello\\Debug\\build.log"));
+    WriteMakeScript(session, "line done\n");
+    PressOnMain(main, "F6");
+    std::string text;
+    WaitUntil(
+        [&] {
+            text = OutputBox(main).Text();
+            return text.find("\r\nビルドログ") != std::string::npos;
+        },
+        "the line about the log");
+    const std::string logLine = "ビルドログの書き込み中にエラーが発生しました。ファイル : " +
+                                session.PathOf("hello\\Debug\\build.log") + "  メッセージ : ";
+    EXPECT_NE(text.find(" sec)\r\n" + logLine), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nSuccess End. ("), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+    WaitForCaption(main, "コンパイル結果 (エラー 0、警告 0)");
 }
 
 TEST(BuildMessages, FindInTheOutputByTheDialogTheKeysAndTheContextMenu)
