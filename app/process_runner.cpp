@@ -71,6 +71,9 @@ decltype(auto) ProcessRunner::Call(const Function& function, Arguments&&... argu
 
 void ProcessRunner::Start()
 {
+    // The last worker may still be on its way out after its last callback;
+    // it reads the members that a new run replaces.
+    Wait();
     worker_.reset();
     io_ = std::make_unique<RkInterruptibleIo>();
     {
@@ -88,6 +91,7 @@ void ProcessRunner::Start()
 
 void ProcessRunner::Start(Run run)
 {
+    Wait();
     jobs_ = std::move(run.jobs);
     beforeRun_ = std::move(run.beforeRun);
     onEnd_ = std::move(run.onEnd);

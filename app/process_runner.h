@@ -84,18 +84,18 @@ public:
     // The owner fills and empties it while the runner is idle.
     std::vector<Job>& GetJobs() { return jobs_; }
 
-    // Starts a run on a new worker thread and returns at once. Only while
-    // idle: the worker of the previous run must have finished.
+    // Starts a run on a new worker thread and returns at once. Only once
+    // the previous run has made its last call (on finally): its worker may
+    // still be on its way out, and Start waits for it to end.
     void Start();
     // Takes the run's jobs and hooks and starts it; the callbacks stay as
-    // they are. Only while idle, as Start.
+    // they are. Only then, as Start.
     void Start(Run run);
     // Returns when the worker of the last run has finished (at once when
     // nothing was started).
     void Wait();
     // From Start until the worker of that run has ended, which may be well
-    // after its child: whatever inherited the pipe can keep it open. Only an
-    // idle runner may be given new jobs or started again.
+    // after its child: whatever inherited the pipe can keep it open.
     bool IsRunning();
     // The worker of the current or last run; none before the first start.
     const RkThread* GetWorker() const { return worker_ ? &*worker_ : nullptr; }

@@ -28,13 +28,16 @@ OutputChannel::OutputChannel(OutputView& view, ErrorHandler showError) : view_(v
             if (onBusy_) {
                 onBusy_(false);
             }
+            // Last: a box that onBusy shows may let a command in, and a
+            // start must not wait for a worker that waits for this thread.
+            finished_ = true;
         });
     });
 }
 
 OutputChannel::State OutputChannel::GetState()
 {
-    if (state_ == State::kRunning && !runner_.IsRunning()) {
+    if (state_ == State::kRunning && (finished_ || !runner_.IsRunning())) {
         state_ = State::kIdle;
     }
     return state_;
@@ -55,6 +58,7 @@ bool OutputChannel::Start(const RunPreparer& prepare)
     if (!run) {
         return false;
     }
+    finished_ = false;
     runner_.Start(std::move(*run));
     state_ = State::kRunning;
     return true;

@@ -49,8 +49,9 @@ public:
     // once the run's last output shows.
     void SetOnBusy(std::function<void(bool busy)> onBusy) { onBusy_ = std::move(onBusy); }
 
-    // Running lasts until the run's worker has ended, which may be well
-    // after its last child: whatever inherited the pipe can keep it open.
+    // Running lasts until the run's last output shows and its end has been
+    // told (the worker has nothing left to do then), which may be well after
+    // its last child: whatever inherited the pipe can keep it open.
     State GetState();
     bool IsIdle() { return GetState() == State::kIdle; }
 
@@ -75,6 +76,8 @@ private:
     ErrorHandler showError_;
     std::function<void(bool)> onBusy_;
     State state_ = State::kIdle;
+    // The run's end has been told on this thread.
+    bool finished_ = false;
     ProcessRunner runner_;
 };
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <future>
 #include <mutex>
 #include <optional>
@@ -141,6 +143,23 @@ TEST_F(OutputChannelTest, AStartWhileARunGoesOnIsRefusedUntilItsWorkerHasEnded)
     EXPECT_TRUE(channel_.Start([] { return RunOf(ChildJob("out=third")); }));
     ASSERT_TRUE(RunEnded());
     EXPECT_EQ(view_.GetText(), "firstthird");
+}
+
+// The user presses the key again as soon as the run's end shows: the start
+// is taken, whether or not the last worker is already gone, and every
+// round ends in turn.
+TEST_F(OutputChannelTest, ARunStartsAgainAsSoonAsTheEndOfTheLastShows)
+{
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string text = "r" + std::to_string(round);
+        ASSERT_TRUE(channel_.Start([&] { return RunOf(ChildJob("out=" + text)); })) << round;
+        const auto ends = [this] { return std::count(view_.events.begin(), view_.events.end(), "idle"); };
+        ASSERT_TRUE(RkGui::PumpUntil([&] { return ends() == round + 1; }, 10000)) << round;
+        EXPECT_TRUE(channel_.IsIdle()) << round;
+    }
+    ASSERT_TRUE(RunEnded());
+    EXPECT_EQ(std::count(view_.events.begin(), view_.events.end(), "idle"), kRounds);
 }
 
 TEST_F(OutputChannelTest, APreparationThatFailsLeavesTheChannelIdle)
