@@ -90,7 +90,7 @@ void MainTab::Find(const RkFindDialog::Request& request)
         return;
     }
     RkWindow* root = RkWindow::FromHandle(::GetAncestor(GetHandle(), GA_ROOT));
-    const RkMessageBox box(MB_OK, "\"" + RkFromWide(request.text) + "\" が見つかりません。", "検索", MB_ICONINFORMATION);
+    const RkMessageBox box(MB_OK, "\"" + RkFromWide(request.text) + "\" が見つかりません。", "出力の検索", MB_ICONINFORMATION);
     if (root != nullptr) {
         box.Show(*root);
     } else {

@@ -245,7 +245,7 @@ TEST(BuildMessages, FindInTheOutputByTheDialogTheKeysAndTheContextMenu)
     dialog = WaitForFindDialog(session);
     dialog.Find({.className = "Edit"}).ReplaceText("zzz");
     PressKeys("Enter");
-    ExpectBox(session, "検索", "\"zzz\" が見つかりません。");
+    ExpectBox(session, "出力の検索", "\"zzz\" が見つかりません。");
     EXPECT_EQ(Selection(box).first, errors.back());
     dialog.Close();
     WaitUntil([&] { return !dialog.Exists(); }, "the find dialog to close");
