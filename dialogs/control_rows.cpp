@@ -58,6 +58,27 @@ SIZE EditRoom(const RkWindow& edit)
     return {0, TextExtent(edit, {}).cy + 2 + 2 * ::GetSystemMetrics(SM_CYEDGE)};
 }
 
+// The caption as a label draws it: "&&" as "&", a single "&" not at all.
+std::string DrawnCaption(std::string_view caption)
+{
+    std::string drawn;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        drawn += caption[i];
+    }
+    return drawn;
+}
+
+// A label of one line is as wide as its caption, so that it never breaks
+// it; a label placed taller than two lines of text breaks it on purpose.
+SIZE LabelRoom(const RkWindow& label, std::string_view caption, int placedHeight)
+{
+    const SIZE extent = TextExtent(label, {DrawnCaption(caption)});
+    return {placedHeight < 2 * extent.cy ? extent.cx : 0, 0};
+}
+
 // A drop-down list shows its longest item whole beside the arrow button,
 // with the margins of its selection field, inside the sunken border.
 SIZE DropDownRoom(const RkWindow& list, const std::vector<std::string>& items)
@@ -126,6 +147,7 @@ public:
     {
         if (row_.label) {
             Add(parent, label_, 0, row_.caption, *row_.label);
+            placed_.back().least = LabelRoom(label_, row_.caption, row_.label->height.pixels);
         }
         CreateControls(parent, ids, enablesOthers);
     }

@@ -349,8 +349,9 @@ TEST_F(FieldRowsTest, TheButtonsBesideTheListsEditTheirEntries)
 }
 
 // Rows placed too small for their text in the dialog's font: the edit grows
-// to the font's full cell inside its border, and the drop-down to its
-// longest item, which then ends before the arrow button.
+// to the font's full cell inside its border, the drop-down to its longest
+// item, which then ends before the arrow button, and a label of one line to
+// its caption.
 class TightDialog : public RkDialogModeless {
 public:
     TightDialog()
@@ -358,6 +359,9 @@ public:
               {"閉じる", {}, Button{[] {}}, {4, 4, 60, 20}},
               {"", {}, Edit{}, {4, 30, 100, 10}},
               {"", {}, Choice{{"短い", "ダイナミックリンクライブラリ"}}, {4, 50, 60, 80}},
+              {"ファイルパス(&F):", Place{4, 80, 40, 16}, Label{}},
+              // Placed for two lines: it breaks its caption.
+              {"ファイルパス(&F):", Place{150, 80, 40, 40}, Label{}},
           })
     {
     }
@@ -415,7 +419,7 @@ TEST(FieldRowsFit, ControlsGrowToTheirTextInTheDialogFont)
     const RkGui::Window edit = window.Children().at(1);
     const RkGui::Window choice = window.Children().at(2);
     int selected = 1;
-    dialog.Rows().Load({{}, {}, {&selected}});
+    dialog.Rows().Load({{}, {}, {&selected}, {}, {}});
     RkGui::PumpFor(200);
 
     const TEXTMETRICW metrics = Measure(edit, L"").first;
@@ -425,6 +429,12 @@ TEST(FieldRowsFit, ControlsGrowToTheirTextInTheDialogFont)
     RECT line{};
     ::SendMessageW(edit.Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
     EXPECT_GE(line.bottom - line.top, metrics.tmHeight) << "the edit's line holds the font's cell";
+
+    const RECT label = window.Children().at(3).Rect();
+    EXPECT_GE(label.right - label.left, Measure(window.Children().at(3), L"ファイルパス(F):").second.cx)
+        << "a label of one line is as wide as its caption";
+    const RECT twoLines = window.Children().at(4).Rect();
+    EXPECT_EQ(twoLines.right - twoLines.left, 40);
 
     const RkGui::Image image = choice.Capture();
     image.SavePng(RkGui::ArtifactPath("field_rows_fit_drop_down.png"));

@@ -116,6 +116,7 @@ TEST(Keyboard, TheMainStepsWithKeysAlone)
     const Window addFile = session.WaitForWindow({.className = "#32770", .text = "ファイルの追加"});
     TabFromCancelToTheFirstEdit(addFile);
     TypeText("main.c");
+    SaveScreenshot(addFile, "keyboard_file_input_dialog");
     PressKeys("Enter");
     WaitUntil([&] { return tree.Read().Find({root, "main.c"}) != nullptr; }, "the new file");
     EXPECT_TRUE(session.FileExists(kFolder + "\\main.c"));
