@@ -10,6 +10,7 @@
 #include "rk_file_dialog.h"
 #include "rk_folder_browser_dialog.h"
 #include "rk_icon.h"
+#include "rk_wide_text.h"
 #include "warning_numbers.h"
 
 #include <algorithm>
@@ -23,9 +24,69 @@ struct Overloaded : Functions... {
     using Functions::operator()...;
 };
 
-void MoveTo(RkWindow& control, const Place& place, SIZE client)
+// The place, grown where it is smaller than the least size the control
+// needs.
+void MoveTo(RkWindow& control, const Place& place, SIZE least, SIZE client)
 {
-    control.MoveWindow(place.x.In(client), place.y.In(client), place.width.In(client), place.height.In(client));
+    control.MoveWindow(place.x.In(client), place.y.In(client), std::max<int>(place.width.In(client), least.cx),
+                       std::max<int>(place.height.In(client), least.cy));
+}
+
+// The width of the widest text and the height of the font's full cell, in
+// the control's own font.
+SIZE TextExtent(const RkWindow& control, const std::vector<std::string>& texts)
+{
+    const RkDeviceContext context = RkDeviceContext::FromWindow(control.GetHandle());
+    const HGDIOBJ previous = context.SelectObject(reinterpret_cast<HGDIOBJ>(control.SendMessage(WM_GETFONT)));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(context.GetHandle(), &metrics);
+    SIZE extent{0, metrics.tmHeight + metrics.tmExternalLeading};
+    for (const std::string& text : texts) {
+        const std::wstring wide = RkToWide(text);
+        SIZE size{};
+        ::GetTextExtentPoint32W(context.GetHandle(), wide.data(), static_cast<int>(wide.size()), &size);
+        extent.cx = std::max(extent.cx, size.cx);
+    }
+    context.SelectObject(previous);
+    return extent;
+}
+
+// An edit shows its line whole: the font's cell with the pixel the edit
+// keeps above and below it, inside the sunken border.
+SIZE EditRoom(const RkWindow& edit)
+{
+    return {0, TextExtent(edit, {}).cy + 2 + 2 * ::GetSystemMetrics(SM_CYEDGE)};
+}
+
+// The caption as a label draws it: "&&" as "&", a single "&" not at all.
+std::string DrawnCaption(std::string_view caption)
+{
+    std::string drawn;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        drawn += caption[i];
+    }
+    return drawn;
+}
+
+// A label of one line is as wide as its caption, so that it never breaks
+// it; a label placed taller than two lines of text breaks it on purpose.
+SIZE LabelRoom(const RkWindow& label, std::string_view caption, int placedHeight)
+{
+    const SIZE extent = TextExtent(label, {DrawnCaption(caption)});
+    return {placedHeight < 2 * extent.cy ? extent.cx : 0, 0};
+}
+
+// A drop-down list shows its longest item whole beside the arrow button,
+// with the margins of its selection field, inside the sunken border.
+SIZE DropDownRoom(const RkWindow& list, const std::vector<std::string>& items)
+{
+    constexpr int kFieldMargins = 8;
+    return {TextExtent(list, items).cx + kFieldMargins + ::GetSystemMetrics(SM_CXVSCROLL) +
+                2 * ::GetSystemMetrics(SM_CXEDGE),
+            0};
 }
 
 // A command handler that runs the action when the button is clicked.
@@ -86,21 +147,22 @@ public:
     {
         if (row_.label) {
             Add(parent, label_, 0, row_.caption, *row_.label);
+            placed_.back().least = LabelRoom(label_, row_.caption, row_.label->height.pixels);
         }
         CreateControls(parent, ids, enablesOthers);
     }
 
     void Place(SIZE client) const
     {
-        for (const auto& [control, place] : placed_) {
-            MoveTo(*control, place, client);
+        for (const Placed& placed : placed_) {
+            MoveTo(*placed.control, placed.place, placed.least, client);
         }
     }
 
     virtual void SetEnabled(bool enabled)
     {
-        for (const auto& placed : placed_) {
-            placed.first->SetEnabled(enabled);
+        for (const Placed& placed : placed_) {
+            placed.control->SetEnabled(enabled);
         }
     }
 
@@ -117,7 +179,26 @@ protected:
     void Add(RkPanel& parent, RkWindow& control, int id, std::string_view caption, const NemvoDeveloper::Place& place)
     {
         CreateChild(parent, control, id, caption);
-        placed_.emplace_back(&control, place);
+        placed_.push_back({&control, place});
+    }
+
+    // Creates an edit of the row, at least as tall as its line needs.
+    void AddEdit(RkPanel& parent, RkWindow& edit, int id, const NemvoDeveloper::Place& place)
+    {
+        Add(parent, edit, id, {}, place);
+        placed_.back().least = EditRoom(edit);
+    }
+
+    // Creates a drop-down list of the row with the items, at least as wide
+    // as its longest item needs.
+    void AddDropDown(RkPanel& parent, RkComboBox& list, const NemvoDeveloper::Place& place,
+                     const std::vector<std::string>& items)
+    {
+        Add(parent, list, 0, {}, place);
+        for (const std::string& item : items) {
+            list.AddText(item);
+        }
+        placed_.back().least = DropDownRoom(list, items);
     }
 
     // A numbered button of the row that runs the action when clicked.
@@ -141,8 +222,14 @@ protected:
     const ControlRow& row_;
 
 private:
+    struct Placed {
+        RkWindow* control;
+        NemvoDeveloper::Place place;
+        SIZE least{};
+    };
+
     RkStatic label_;
-    std::vector<std::pair<RkWindow*, NemvoDeveloper::Place>> placed_;
+    std::vector<Placed> placed_;
 };
 
 namespace {
@@ -168,7 +255,7 @@ public:
     }
 
 protected:
-    void CreateControls(RkPanel& parent, ControlIds&, bool) override { Add(parent, edit_, 0, {}, row_.place); }
+    void CreateControls(RkPanel& parent, ControlIds&, bool) override { AddEdit(parent, edit_, 0, row_.place); }
 
     RkEdit edit_;
 };
@@ -259,9 +346,8 @@ private:
     void CreateControls(RkPanel& parent, ControlIds&, bool) override
     {
         const Rows::Choice& choice = GetKind<Rows::Choice>();
-        Add(parent, list_, 0, {}, row_.place);
+        AddDropDown(parent, list_, row_.place, choice.captions);
         for (size_t i = 0; i < choice.captions.size(); ++i) {
-            list_.AddText(choice.captions[i]);
             numbers_.push_back(choice.numbers.empty() ? static_cast<int>(i) : choice.numbers.at(i));
         }
     }
@@ -373,7 +459,7 @@ private:
             return RkHandled();
         });
         const Length column = row_.place.Right() + 4;
-        Add(parent, edit_, 0, {}, {column, row_.place.y, 148, 20});
+        AddEdit(parent, edit_, 0, {column, row_.place.y, 148, 20});
         const auto button = [&](RkButton& control, const char* caption, int top, Rows::Action action) {
             AddButton(parent, ids, control, caption, {column, row_.place.y + top, 60, 24}, std::move(action));
         };
@@ -418,7 +504,7 @@ private:
     {
         Add(parent, list_, 0, {}, row_.place);
         const Length column = row_.place.Right() + 12;
-        Add(parent, edit_, 0, {}, {column, row_.place.y, 60, 20});
+        AddEdit(parent, edit_, 0, {column, row_.place.y, 60, 20});
         // The edit keeps its text, and a number already listed is added again.
         AddButton(parent, ids, add_, "追加", {column, row_.place.y + 32, 60, 24}, [this] {
             const std::string text = edit_.GetText();
@@ -467,7 +553,12 @@ private:
     void CreateControls(RkPanel& parent, ControlIds& ids, bool) override
     {
         const Rows::Control& control = GetKind<Rows::Control>();
-        Add(parent, *control.window, control.numbered ? ids.Take() : 0, OwnCaption(), row_.place);
+        const int id = control.numbered ? ids.Take() : 0;
+        if (dynamic_cast<RkEdit*>(control.window) != nullptr) {
+            AddEdit(parent, *control.window, id, row_.place);
+        } else {
+            Add(parent, *control.window, id, OwnCaption(), row_.place);
+        }
     }
 };
 

@@ -76,6 +76,7 @@ bool RkDialog::CreatedInternal()
         return WMResult{WMResult::Handled, 0};
     });
     KeepTabOrder();
+    PassCommandsToPages();
     refused_ = !Created();
     // Escape reaches the dialog as IDCANCEL and counts as the close box,
     // unless a handler of the dialog's own takes it first.
@@ -102,6 +103,25 @@ void RkDialog::KeepTabOrder()
         SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
         return WMResult{WMResult::Handled, 0};
     });
+}
+
+// Enter on a focused push button reaches the dialog as the button's command,
+// also for a button on a page (a panel inside the dialog), whose handlers
+// are the page's: the command goes on to the button's own parent.
+void RkDialog::PassCommandsToPages()
+{
+    AddMessageHandler(
+        WM_COMMAND,
+        [this](WPARAM wparam, LPARAM lparam) {
+            const auto control = reinterpret_cast<HWND>(lparam);
+            const HWND owner = control != nullptr ? ::GetParent(control) : nullptr;
+            if (owner == nullptr || owner == GetHandle() || !::IsChild(GetHandle(), owner)) {
+                return WMResult{WMResult::CallDefault, 0};
+            }
+            ::SendMessageW(owner, WM_COMMAND, wparam, lparam);
+            return WMResult{WMResult::Handled, 0};
+        },
+        true);
 }
 
 void RkDialog::SetDefaultButton(const RkWindow& button)

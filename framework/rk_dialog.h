@@ -42,6 +42,7 @@ protected:
 private:
     void Cancel();
     void KeepTabOrder();
+    void PassCommandsToPages();
 
     RkGlobalMemory template_;
     int result_ = 0;

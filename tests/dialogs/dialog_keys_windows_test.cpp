@@ -297,6 +297,35 @@ TEST_P(DialogKeys, TabAndShiftTabReachEveryEnabledControl)
     EXPECT_EQ(outcome, Cancelled().at(Case().title)) << Case().title;
 }
 
+// A push button on a page of the project dialog, reached with Tab, is
+// pressed by Enter as by Space: its page, not the dialog, handles it.
+TEST(DialogKeysOnPages, EnterPressesTheFocusedButtonOfAPage)
+{
+    for (const UINT key : {VK_RETURN, VK_SPACE}) {
+        bool shown = false;
+        RkGui::WindowWatch watch(RkGui::TitleIs("プロジェクト設定"), [&](RkGui::Window dialog) {
+            dialog.Focus();
+            const HWND button = dialog.ChildWithText("使用可能変数一覧ダイアログの表示").Handle();
+            for (size_t press = 0; press < EnabledTabStops(dialog.Handle()).size() && FocusedStop(dialog.Handle()) != button;
+                 ++press) {
+                const HWND before = FocusedStop(dialog.Handle());
+                RkGui::PressKey(RkShortcutKey(VK_TAB));
+                WaitFor([&] { return FocusedStop(dialog.Handle()) != before; });
+            }
+            EXPECT_EQ(FocusedStop(dialog.Handle()), button);
+            RkGui::PressKey(RkShortcutKey(key));
+            shown = WaitFor([] { return RkGui::TopLevel("使用可能変数一覧").Exists(); });
+            dialog.Close();
+        });
+        Project project;
+        MakeSample(project);
+        ProjectDialog dialog(project, nullptr, false, {});
+        dialog.ShowDialog(&RkDesktop());
+        EXPECT_TRUE(watch.Seen());
+        EXPECT_TRUE(shown) << (key == VK_RETURN ? "Enter" : "Space");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogKeys, ::testing::Range<size_t>(0, 9));
 
 }  // namespace

@@ -348,4 +348,104 @@ TEST_F(FieldRowsTest, TheButtonsBesideTheListsEditTheirEntries)
     EXPECT_EQ(sample.warnings, (std::vector<int>{100, 4996}));
 }
 
+// Rows placed too small for their text in the dialog's font: the edit grows
+// to the font's full cell inside its border, the drop-down to its longest
+// item, which then ends before the arrow button, and a label of one line to
+// its caption.
+class TightDialog : public RkDialogModeless {
+public:
+    TightDialog()
+        : rows_({
+              {"閉じる", {}, Button{[] {}}, {4, 4, 60, 20}},
+              {"", {}, Edit{}, {4, 30, 100, 10}},
+              {"", {}, Choice{{"短い", "ダイナミックリンクライブラリ"}}, {4, 50, 60, 80}},
+              {"ファイルパス(&F):", Place{4, 80, 40, 16}, Label{}},
+              // Placed for two lines: it breaks its caption.
+              {"ファイルパス(&F):", Place{150, 80, 40, 40}, Label{}},
+          })
+    {
+    }
+
+    DWORD GetStyle() const override { return WS_CAPTION; }
+    bool Created() override
+    {
+        rows_.Create(*this);
+        SetClientSize(300, 120, false);
+        return true;
+    }
+
+    ControlRows& Rows() { return rows_; }
+
+private:
+    ControlRows rows_;
+};
+
+// The leftmost and rightmost columns with dark pixels in the rectangle.
+std::pair<int, int> InkColumns(const RkGui::Image& image, const RECT& area)
+{
+    std::pair<int, int> columns{image.width, -1};
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t pixel = image.At(x, y);
+            if (((pixel >> 16) & 255) + ((pixel >> 8) & 255) + (pixel & 255) < 300) {
+                columns = {std::min(columns.first, x), std::max(columns.second, x)};
+            }
+        }
+    }
+    return columns;
+}
+
+// The font's metrics and the text's extent in the control's font.
+std::pair<TEXTMETRICW, SIZE> Measure(const RkGui::Window& control, const std::wstring& text)
+{
+    TEXTMETRICW metrics{};
+    SIZE extent{};
+    const HDC context = ::GetDC(control.Handle());
+    const HGDIOBJ previous =
+        ::SelectObject(context, reinterpret_cast<HGDIOBJ>(::SendMessageW(control.Handle(), WM_GETFONT, 0, 0)));
+    ::GetTextMetricsW(context, &metrics);
+    ::GetTextExtentPoint32W(context, text.data(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(context, previous);
+    ::ReleaseDC(control.Handle(), context);
+    return {metrics, extent};
+}
+
+TEST(FieldRowsFit, ControlsGrowToTheirTextInTheDialogFont)
+{
+    TightDialog dialog;
+    dialog.ShowDialog(nullptr);
+    dialog.Show();
+    const RkGui::Window window(dialog);
+    const RkGui::Window edit = window.Children().at(1);
+    const RkGui::Window choice = window.Children().at(2);
+    int selected = 1;
+    dialog.Rows().Load({{}, {}, {&selected}, {}, {}});
+    RkGui::PumpFor(200);
+
+    const TEXTMETRICW metrics = Measure(edit, L"").first;
+    const RECT editRect = edit.Rect();
+    EXPECT_EQ(editRect.bottom - editRect.top,
+              metrics.tmHeight + metrics.tmExternalLeading + 2 + 2 * ::GetSystemMetrics(SM_CYEDGE));
+    RECT line{};
+    ::SendMessageW(edit.Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
+    EXPECT_GE(line.bottom - line.top, metrics.tmHeight) << "the edit's line holds the font's cell";
+
+    const RECT label = window.Children().at(3).Rect();
+    EXPECT_GE(label.right - label.left, Measure(window.Children().at(3), L"ファイルパス(F):").second.cx)
+        << "a label of one line is as wide as its caption";
+    const RECT twoLines = window.Children().at(4).Rect();
+    EXPECT_EQ(twoLines.right - twoLines.left, 40);
+
+    const RkGui::Image image = choice.Capture();
+    image.SavePng(RkGui::ArtifactPath("field_rows_fit_drop_down.png"));
+    const int edge = ::GetSystemMetrics(SM_CXEDGE);
+    const int arrow = image.width - edge - ::GetSystemMetrics(SM_CXVSCROLL);
+    const auto [left, right] = InkColumns(image, {edge, edge + 1, arrow, image.height - edge - 1});
+    const LONG textWidth = Measure(choice, L"ダイナミックリンクライブラリ").second.cx;
+    // The ink leaves out the bearings at both ends, a few pixels.
+    EXPECT_GT(right - left + 1, textWidth - 8) << "the whole item shows";
+    EXPECT_LT(right, arrow - 2) << "the item ends before the arrow button";
+    dialog.EndDialog(0);
+}
+
 }  // namespace
