@@ -328,20 +328,76 @@ static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger targe
     return StartResult::Pushed;
 }
 
+// The instruction's cache entry for a class of the given serial, null when
+// the instruction has no cache.
+__attribute__((always_inline)) static inline SQMemberCache* CacheEntry(const SQCallFrame* ci, const SQInstruction* pi,
+                                                                      uint64_t serial) {
+    if (pi->c == kNoMemberCache) return nullptr;
+    return &ci->membercaches[pi->c * kMemberCacheWays + (serial & (kMemberCacheWays - 1))];
+}
+
 // The member word of `key` in the class, -1 when it has none. A locked class
 // (every class with instances) keeps its members' places, so the
-// instruction's cache answers for it from the second time on.
+// instruction's cache answers for it from the second time on. `serial` is
+// the class's, or the copy its instance holds (one read less).
 __attribute__((always_inline)) static inline SQInteger MemberOf(const SQCallFrame* ci, const SQInstruction* pi,
-                                                                const SQClass* cls, const SQString* key) {
-    uint64_t serial = cls->cacheserial;
-    SQMemberCache* cache = pi->c != kNoMemberCache
-                               ? &ci->membercaches[pi->c * kMemberCacheWays + (serial & (kMemberCacheWays - 1))]
-                               : nullptr;
+                                                                const SQClass* cls, uint64_t serial,
+                                                                const SQString* key) {
+    SQMemberCache* cache = CacheEntry(ci, pi, serial);
     if (cache && cache->classserial == serial) return cache->member;
     SQTable::Node* n = cls->members->FindStr(key);
     if (!n) return -1;
     if (cache && serial) *cache = SQMemberCache{serial, n->val.Int()};
     return n->val.Int();
+}
+
+// The node of `key` in the table. The instruction keeps the index where it
+// found its key last time; a key sits in one node only, so a node holding
+// it is the answer whatever table or state of it the index came from.
+__attribute__((always_inline)) static inline SQTable::Node* TableNode(const SQCallFrame* ci, const SQInstruction* pi,
+                                                                     const SQTable* t, const SQString* key) {
+    SQMemberCache* hint = CacheEntry(ci, pi, kTableHintSerial);
+    if (hint && hint->classserial == kTableHintSerial && hint->member < t->numnodes) {
+        SQTable::Node* n = &t->nodes[hint->member];
+        if (n->key._unVal.pString == key && n->key._type == OT_STRING) return n;
+    }
+    SQTable::Node* n = t->FindStr(key);
+    if (n && hint) *hint = SQMemberCache{kTableHintSerial, (SQInteger)(n - t->nodes)};
+    return n;
+}
+
+// Where `obj.key` is when reading it needs neither delegation nor
+// metamethods (a table's own slot, an instance's or class's member, a method
+// of the string or array default delegate); null otherwise.
+__attribute__((always_inline)) static inline const Value* PlainMember(SQVM* v, const SQCallFrame* ci,
+                                                                     const SQInstruction* pi, const Value& obj,
+                                                                     const SQString* key) {
+    SQInteger m;
+    switch (obj._type) {
+    case OT_TABLE: {
+        SQTable::Node* n = TableNode(ci, pi, obj.Table(), key);
+        return n ? &n->val : nullptr;
+    }
+    case OT_INSTANCE: {
+        const SQInstance* inst = obj.Instance();
+        if ((m = MemberOf(ci, pi, inst->cls, inst->cacheserial, key)) < 0) return nullptr;
+        return (m & kMemberField) ? &inst->values[m & kMemberIndexMask] : &inst->cls->methods[m & kMemberIndexMask].val;
+    }
+    case OT_CLASS: {
+        const SQClass* cls = obj.Class();
+        if ((m = MemberOf(ci, pi, cls, cls->cacheserial, key)) < 0) return nullptr;
+        return (m & kMemberField) ? &cls->defaultvalues[m & kMemberIndexMask].val
+                                  : &cls->methods[m & kMemberIndexMask].val;
+    }
+    case OT_STRING:
+    case OT_ARRAY: {
+        // no own members with string keys to look at first
+        const Value& dd = obj._type == OT_STRING ? v->ss->string_dd : v->ss->array_dd;
+        SQTable::Node* n = TableNode(ci, pi, dd.Table(), key);
+        return n ? &n->val : nullptr;
+    }
+    default: return nullptr;
+    }
 }
 
 // Pops the innermost script frame: closes its outers, drops its traps and
@@ -526,35 +582,10 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         case OP_GETK: do_GETK: {
             const Value& obj = R[pi->b];
             const Value& key = ci->literals[pi->d];
-            if (obj._type == OT_TABLE) {
-                SQTable::Node* n = obj.Table()->FindStr(key.Str());
-                if (n && n->val._type != OT_WEAKREF) {
-                    R[pi->a] = n->val;
-                    DISPATCH();
-                }
-            } else if (obj._type == OT_INSTANCE) {
-                SQInstance* inst = obj.Instance();
-                SQInteger m = MemberOf(ci, pi, inst->cls, key.Str());
-                if (m >= 0) {
-                    const Value& v = (m & kMemberField) ? inst->values[m & kMemberIndexMask]
-                                                        : inst->cls->methods[m & kMemberIndexMask].val;
-                    if (v._type != OT_WEAKREF) {
-                        R[pi->a] = v;
-                        DISPATCH();
-                    }
-                }
-            } else if (obj._type == OT_CLASS) {
-                // as in base.method(): a member of the class itself
-                SQClass* cls = obj.Class();
-                SQInteger m = MemberOf(ci, pi, cls, key.Str());
-                if (m >= 0) {
-                    const Value& v = (m & kMemberField) ? cls->defaultvalues[m & kMemberIndexMask].val
-                                                        : cls->methods[m & kMemberIndexMask].val;
-                    if (v._type != OT_WEAKREF) {
-                        R[pi->a] = v;
-                        DISPATCH();
-                    }
-                }
+            const Value* found = PlainMember(this, ci, pi, obj, key.Str());
+            if (found && found->_type != OT_WEAKREF) {
+                R[pi->a] = *found;
+                DISPATCH();
             }
             SAVE_IP();
             Value tmp;
@@ -914,24 +945,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             if (pi->op == OP_PREPCALLK) {
                 // a member found without metamethods is copied straight in
                 const Value& obj = R[pi->b];
-                SQString* key = ci->literals[pi->d].Str();
-                const Value* found = nullptr;
-                if (obj._type == OT_TABLE) {
-                    SQTable::Node* n = obj.Table()->FindStr(key);
-                    if (n) found = &n->val;
-                } else if (obj._type == OT_INSTANCE) {
-                    SQInstance* inst = obj.Instance();
-                    SQInteger m = MemberOf(ci, pi, inst->cls, key);
-                    if (m >= 0) {
-                        found = (m & kMemberField) ? &inst->values[m & kMemberIndexMask]
-                                                   : &inst->cls->methods[m & kMemberIndexMask].val;
-                    }
-                } else if (obj._type == OT_STRING || obj._type == OT_ARRAY) {
-                    // methods of the default delegate (no own members to look at first)
-                    const Value& dd = obj._type == OT_STRING ? ss->string_dd : ss->array_dd;
-                    SQTable::Node* n = dd.Table()->FindStr(key);
-                    if (n) found = &n->val;
-                }
+                const Value* found = PlainMember(this, ci, pi, obj, ci->literals[pi->d].Str());
                 if (found && found->_type != OT_WEAKREF) {
                     // `this` first: it keeps alive the object `found` is in
                     R[pi->a + 1] = obj;
