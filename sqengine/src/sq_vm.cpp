@@ -328,26 +328,30 @@ static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger targe
     return StartResult::Pushed;
 }
 
-// The instruction's cache entry for a class of the given serial, null when
-// the instruction has no cache.
-__attribute__((always_inline)) static inline SQMemberCache* CacheEntry(const SQCallFrame* ci, const SQInstruction* pi,
-                                                                      uint64_t serial) {
-    if (pi->c == kNoMemberCache) return nullptr;
-    return &ci->membercaches[pi->c * kMemberCacheWays + (serial & (kMemberCacheWays - 1))];
+// The instruction's cache entries (kMemberCacheWays of them), null when the
+// instruction has none.
+__attribute__((always_inline)) static inline SQMemberCache* CacheWays(const SQCallFrame* ci, const SQInstruction* pi) {
+    return pi->c == kNoMemberCache ? nullptr : &ci->membercaches[pi->c * kMemberCacheWays];
 }
 
 // The member word of `key` in the class, -1 when it has none. A locked class
 // (every class with instances) keeps its members' places, so the
 // instruction's cache answers for it from the second time on. `serial` is
-// the class's, or the copy its instance holds (one read less).
+// the class's, or the copy its instance holds (one read less). The first
+// class an instruction meets goes to the first way, which is read without
+// waiting for the serial; the others to the way of their serial.
 __attribute__((always_inline)) static inline SQInteger MemberOf(const SQCallFrame* ci, const SQInstruction* pi,
                                                                 const SQClass* cls, uint64_t serial,
                                                                 const SQString* key) {
-    SQMemberCache* cache = CacheEntry(ci, pi, serial);
-    if (cache && cache->classserial == serial) return cache->member;
+    SQMemberCache* ways = CacheWays(ci, pi);
+    SQMemberCache* own = ways ? &ways[serial & (kMemberCacheWays - 1)] : nullptr;
+    if (ways) {
+        if (ways[0].classserial == serial) return ways[0].member;
+        if (own->classserial == serial) return own->member;
+    }
     SQTable::Node* n = cls->members->FindStr(key);
     if (!n) return -1;
-    if (cache && serial) *cache = SQMemberCache{serial, n->val.Int()};
+    if (ways && serial) *(ways[0].classserial == UINT64_MAX ? &ways[0] : own) = SQMemberCache{serial, n->val.Int()};
     return n->val.Int();
 }
 
@@ -356,7 +360,8 @@ __attribute__((always_inline)) static inline SQInteger MemberOf(const SQCallFram
 // it is the answer whatever table or state of it the index came from.
 __attribute__((always_inline)) static inline SQTable::Node* TableNode(const SQCallFrame* ci, const SQInstruction* pi,
                                                                      const SQTable* t, const SQString* key) {
-    SQMemberCache* hint = CacheEntry(ci, pi, kTableHintSerial);
+    SQMemberCache* ways = CacheWays(ci, pi);
+    SQMemberCache* hint = ways ? &ways[kTableHintSerial & (kMemberCacheWays - 1)] : nullptr;
     if (hint && hint->classserial == kTableHintSerial && hint->member < t->numnodes) {
         SQTable::Node* n = &t->nodes[hint->member];
         if (n->key._unVal.pString == key && n->key._type == OT_STRING) return n;
