@@ -540,6 +540,7 @@ SQInteger array_map(HSQUIRRELVM v) {
     Value f = Arg(v, 2);
     SQArray* out = SQArray::Create(v->ss, 0);
     Value ov(out);
+    out->values.reserve(arr.Array()->values.size());
     for (SQInteger i = 0; i < arr.Array()->Size(); i++) {
         Value r;
         if (!CallWithArray(v, arr, f, {arr.Array()->values[i]}, r)) return SQ_ERROR;
