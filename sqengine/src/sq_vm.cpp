@@ -704,7 +704,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
 // strings and numbers concatenate in place; other values may have a _tostring
 #define CONCAT_PLAIN                                                                      \
     if (x._type == OT_STRING || y._type == OT_STRING) {                                   \
-        int r_ = ConcatPlain(x, y, R[pi->a]);                                             \
+        int r_ = ConcatPlain({&x, &y}, R[pi->a]);                                         \
         if (r_ < 0) THROW();                                                              \
         if (r_ > 0) DISPATCH();                                                           \
     }
@@ -713,6 +713,39 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             ARITH_INT_FAST(MUL, a_ * b_, *, )
 #undef CONCAT_PLAIN
 #undef ARITH_INT_FAST
+        case OP_ADDTO: do_ADDTO: {
+            // the two additions as ADD does them, one after the other
+            const Value& x = R[pi->b];
+            const Value& y = R[pi->c];
+            Value& acc = R[pi->a];
+            if (x._type == OT_INTEGER && y._type == OT_INTEGER && acc._type == OT_INTEGER) {
+                acc.SetInt((SQInteger)((uint32_t)acc.Int() + ((uint32_t)x.Int() + (uint32_t)y.Int())));
+                DISPATCH();
+            }
+            if (x._type & y._type & acc._type & SQOBJECT_NUMERIC) {
+                // a float somewhere: the sum of x and y first, integer or float
+                SQFloat sum = x._type == OT_INTEGER && y._type == OT_INTEGER
+                                  ? (SQFloat)(SQInteger)((uint32_t)x.Int() + (uint32_t)y.Int())
+                                  : x.ToFloat() + y.ToFloat();
+                acc.SetFloat(acc.ToFloat() + sum);
+                DISPATCH();
+            }
+            if ((x._type == OT_STRING || y._type == OT_STRING) && (acc._type == OT_STRING || acc.IsNumeric())) {
+                // text joined to text: one string, not one of x and y first
+                int r = ConcatPlain({&acc, &x, &y}, acc);
+                if (r < 0) THROW();
+                if (r > 0) DISPATCH();
+            }
+            SAVE_IP();
+            Value sum;
+            if (!ArithOp(OP_ADD, x, y, sum)) THROW();
+            RELOAD();
+            Value tmp;
+            if (!ArithOp(OP_ADD, R[pi->a], sum, tmp)) THROW();
+            RELOAD();
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
+        }
         case OP_DIV: do_DIV:
         case OP_MOD: do_MOD: {
             const Value& x = R[pi->b];
