@@ -405,6 +405,21 @@ __attribute__((always_inline)) static inline const Value* PlainMember(SQVM* v, c
     }
 }
 
+// The slot `obj[key]` reads and writes without delegation or metamethods:
+// a table's own slot or an instance's field; null otherwise.
+__attribute__((always_inline)) static inline Value* OwnSlot(const Value& obj, const Value& key) {
+    if (obj._type == OT_TABLE && key._type != OT_NULL) {
+        SQTable::Node* n = obj.Table()->Find(key);
+        return n ? &n->val : nullptr;
+    }
+    if (obj._type == OT_INSTANCE && key._type == OT_STRING) {
+        SQInstance* inst = obj.Instance();
+        SQTable::Node* n = inst->cls->members->FindStr(key.Str());
+        if (n && (n->val.Int() & kMemberField)) return &inst->values[n->val.Int() & kMemberIndexMask];
+    }
+    return nullptr;
+}
+
 // Pops the innermost script frame: closes its outers, drops its traps and
 // releases its registers so nothing it referenced is kept alive.
 __attribute__((always_inline)) static inline void LeaveFrame(SQVM* v) {
@@ -1325,9 +1340,16 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_INC: do_INC: {
-            SAVE_IP();
             SQInteger delta = (int8_t)(pi->d & 0xFF);
             bool postfix = (pi->d & 0x100) != 0;
+            if (Value* slot = OwnSlot(R[pi->b], R[pi->c]); slot && slot->_type == OT_INTEGER) {
+                SQInteger old = slot->Int();
+                SQInteger nv = (SQInteger)((uint32_t)old + (uint32_t)delta);
+                slot->SetInt(nv);
+                R[pi->a].SetInt(postfix ? old : nv);
+                DISPATCH();
+            }
+            SAVE_IP();
             Value obj = R[pi->b];
             Value key = R[pi->c];
             Value old, nv;
@@ -1339,8 +1361,19 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_COMPARITH: do_COMPARITH: {
-            SAVE_IP();
             int op = pi->d >> 16;
+            const Value& operand = R[pi->d & 0xFFFF];
+            if (operand._type == OT_INTEGER && (op == OP_ADD || op == OP_SUB || op == OP_MUL)) {
+                Value* slot = OwnSlot(R[pi->b], R[pi->c]);
+                if (slot && slot->_type == OT_INTEGER) {
+                    uint32_t x = (uint32_t)slot->Int(), y = (uint32_t)operand.Int();
+                    SQInteger r = (SQInteger)(op == OP_ADD ? x + y : op == OP_SUB ? x - y : x * y);
+                    slot->SetInt(r);
+                    R[pi->a].SetInt(r);
+                    DISPATCH();
+                }
+            }
+            SAVE_IP();
             Value obj = R[pi->b];
             Value key = R[pi->c];
             Value val = R[pi->d & 0xFFFF];
