@@ -3,16 +3,15 @@
 class Named { function _tostring() { return "named"; } }
 function show(v) { return typeof v + " " + v; }
 local values = [1, -2147483647, 2147483647, 0.5, 1e30, "s", "", true, Named()];
-local text = "";
 foreach (a in [5, 2147483647, 0.25, "acc", ""]) {
   foreach (x in values) {
+    local text = "";
     foreach (y in values) {
       local s = a;
       try { s += x + y; text += show(s) + "|"; } catch (e) { text += "error: " + e + "|"; }
     }
+    print(text + "\n");
   }
-  print(text + "\n");
-  text = "";
 }
 
 // the left side read after the sum is made: a metamethod of the sum may change it
