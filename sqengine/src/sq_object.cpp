@@ -561,7 +561,7 @@ void SQInstance::Mark(sqe::Marker& m) {
 }
 
 void SQInstance::Finalize() {
-    cacheserial = 0;  // as its class's: the class is finalized with it
+    cacheserial = 0;  // cleared with its class's: both are finalized together
     for (SQInteger i = 0; i < nvalues; i++) values[i].SetNull();
 }
 
