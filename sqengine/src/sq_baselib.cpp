@@ -442,15 +442,18 @@ bool CallPushed(HSQUIRRELVM v, SQInteger nparams, Value& result) {
     return ok;
 }
 
-// Comparison used by sort: true on success with the result in `res`.
-bool SortCompare(HSQUIRRELVM v, const Value& cmp, const Value& a, const Value& b, SQInteger& res) {
-    if (cmp._type == OT_NULL) {
-        if (a._type == OT_INTEGER && b._type == OT_INTEGER) {
-            res = a.Int() < b.Int() ? -1 : (a.Int() == b.Int() ? 0 : 1);
-            return true;
-        }
-        return v->ObjCmp(a, b, res);
+// The order of two values for sort without a compare function: true on
+// success with the result in `res`.
+inline bool NaturalCompare(HSQUIRRELVM v, const Value& a, const Value& b, SQInteger& res) {
+    if (a._type == OT_INTEGER && b._type == OT_INTEGER) {
+        res = a.Int() < b.Int() ? -1 : (a.Int() == b.Int() ? 0 : 1);
+        return true;
     }
+    return v->ObjCmp(a, b, res);
+}
+
+// The order the script's compare function gives, the same way.
+bool CallCompare(HSQUIRRELVM v, const Value& cmp, const Value& a, const Value& b, SQInteger& res) {
     // the arguments go straight into the stack: sorting calls this often
     SQInteger base = v->top;
     if (!v->EnsureStack(base + 3)) return false;
@@ -473,16 +476,19 @@ bool SortCompare(HSQUIRRELVM v, const Value& cmp, const Value& a, const Value& b
     return true;
 }
 
-bool SiftDown(HSQUIRRELVM v, std::vector<Value>& a, const Value& cmp, SQInteger root, SQInteger bottom) {
+// `compare(a, b, res)` is one of the two above; each sort gets its own copy
+// of the loops, so the natural order compares integers inline.
+template <class Compare>
+bool SiftDown(HSQUIRRELVM v, std::vector<Value>& a, Compare compare, SQInteger root, SQInteger bottom) {
     while (root * 2 <= bottom) {
         SQInteger child = root * 2;
         if (child != bottom) {
             SQInteger r;
-            if (!SortCompare(v, cmp, a[child], a[child + 1], r)) return false;
+            if (!compare(a[child], a[child + 1], r)) return false;
             if (!(r > 0)) child++;
         }
         SQInteger r;
-        if (!SortCompare(v, cmp, a[root], a[child], r)) return false;
+        if (!compare(a[root], a[child], r)) return false;
         if (r < 0) {
             if (root == child) {
                 v->Raise("inconsistent compare function");
@@ -497,22 +503,30 @@ bool SiftDown(HSQUIRRELVM v, std::vector<Value>& a, const Value& cmp, SQInteger 
     return true;
 }
 
+template <class Compare>
+bool HeapSort(HSQUIRRELVM v, std::vector<Value>& a, Compare compare) {
+    SQInteger n = (SQInteger)a.size();
+    for (SQInteger i = n / 2; i >= 0; i--)
+        if (!SiftDown(v, a, compare, i, n - 1)) return false;
+    for (SQInteger i = n - 1; i >= 1; i--) {
+        std::swap(a[0], a[i]);
+        if (!SiftDown(v, a, compare, 0, i - 1)) return false;
+    }
+    return true;
+}
+
 SQInteger array_sort(HSQUIRRELVM v) {
     Value arr = Arg(v, 1);
     Value cmp = sq_gettop(v) > 1 ? Arg(v, 2) : Value();
     // sort a private copy so a comparator that changes the array cannot
     // make the sort read outside it
     std::vector<Value> a = arr.Array()->values;
-    SQInteger n = (SQInteger)a.size();
-    if (n > 1) {
-        for (SQInteger i = n / 2; i >= 0; i--)
-            if (!SiftDown(v, a, cmp, i, n - 1)) return SQ_ERROR;
-        for (SQInteger i = n - 1; i >= 1; i--) {
-            std::swap(a[0], a[i]);
-            if (!SiftDown(v, a, cmp, 0, i - 1)) return SQ_ERROR;
-        }
-        arr.Array()->values = std::move(a);
-    }
+    if (a.size() < 2) return 0;
+    auto natural = [v](const Value& x, const Value& y, SQInteger& r) { return NaturalCompare(v, x, y, r); };
+    auto call = [v, &cmp](const Value& x, const Value& y, SQInteger& r) { return CallCompare(v, cmp, x, y, r); };
+    bool ok = cmp._type == OT_NULL ? HeapSort(v, a, natural) : HeapSort(v, a, call);
+    if (!ok) return SQ_ERROR;
+    arr.Array()->values = std::move(a);
     return 0;
 }
 
@@ -540,6 +554,7 @@ SQInteger array_map(HSQUIRRELVM v) {
     Value f = Arg(v, 2);
     SQArray* out = SQArray::Create(v->ss, 0);
     Value ov(out);
+    out->values.reserve(arr.Array()->values.size());
     for (SQInteger i = 0; i < arr.Array()->Size(); i++) {
         Value r;
         if (!CallWithArray(v, arr, f, {arr.Array()->values[i]}, r)) return SQ_ERROR;

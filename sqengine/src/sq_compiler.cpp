@@ -886,6 +886,14 @@ private:
         case LOCAL: {
             SQInteger val = fs_->PopTarget();
             SQInteger dst = fs_->TopTarget();
+            SQInstruction* last = fs_->Rewritable();
+            if (op == OP_ADD && last && last->op == OP_ADD && last->a == val && fs_->IsTemp(val)) {
+                // the sum is added where it is made: a string grows by both
+                // parts at once, without a string of the parts alone
+                last->op = OP_ADDTO;
+                last->a = (uint8_t)dst;
+                break;
+            }
             fs_->Emit(op, dst, dst, val);
             break;
         }

@@ -539,6 +539,7 @@ SQInstance* SQInstance::Create(SQSharedState* ss, SQClass* cls) {
         memset(inst->up, 0, cls->udsize);
     }
     cls->Lock();
+    inst->cacheserial = cls->cacheserial;
     return inst;
 }
 
@@ -560,6 +561,7 @@ void SQInstance::Mark(sqe::Marker& m) {
 }
 
 void SQInstance::Finalize() {
+    cacheserial = 0;  // cleared with its class's: both are finalized together
     for (SQInteger i = 0; i < nvalues; i++) values[i].SetNull();
 }
 

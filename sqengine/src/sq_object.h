@@ -216,6 +216,9 @@ private:
 
 struct SQInstance : SQCollectable {
     SQClass* cls = nullptr;  // strong
+    // The class's cache serial (the class is locked once it has an
+    // instance), kept here so a member read need not go through the class.
+    uint64_t cacheserial = 0;
     SQUserPointer up = nullptr;
     SQRELEASEHOOK hook = nullptr;
     SQInteger nvalues = 0;
@@ -242,13 +245,16 @@ private:
 // Where an instruction found its member in a locked class (whose members
 // keep their places): the member word of the class's table. Each
 // instruction has a few of them, one per class by the class's serial, as
-// the same call meets the classes of a hierarchy in turn.
+// the same call meets the classes of a hierarchy in turn. An instruction
+// that reads a table instead keeps the index of the node where it found its
+// key, under kTableHintSerial.
 struct SQMemberCache {
     uint64_t classserial = UINT64_MAX;  // empty: no class has it
     SQInteger member = 0;
 };
 constexpr int kNoMemberCache = 0xFF;
 constexpr int kMemberCacheWays = 4;
+constexpr uint64_t kTableHintSerial = UINT64_MAX - 1;  // no class counts that far
 
 // Instruction: op, three 8-bit operands and one 32-bit operand.
 struct SQInstruction {

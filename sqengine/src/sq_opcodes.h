@@ -58,7 +58,8 @@ constexpr int kNoReg = 0xFF;
     X(PUSHTRAP)    /* catch at ip + d, error value into a */                          \
     X(POPTRAP)     /* drop d traps */                                                 \
     X(CLOSE)       /* close outers at or above a */                                   \
-    X(NEWSLOTSTAT) /* reserved */
+    X(NEWSLOTSTAT) /* reserved */                                                     \
+    X(ADDTO)       /* a = a + (b + c): `local += x + y` as one step */
 
 enum SQOpcode {
 #define SQ_OP_ENUM(name) OP_##name,

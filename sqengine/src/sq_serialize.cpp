@@ -245,6 +245,7 @@ public:
             case OP_GET:
             case OP_DELETE:
             case OP_ADD:
+            case OP_ADDTO:
             case OP_SUB:
             case OP_MUL:
             case OP_DIV:

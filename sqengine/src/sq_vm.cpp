@@ -328,20 +328,96 @@ static inline StartResult StartCall(SQVM* v, SQClosure* closure, SQInteger targe
     return StartResult::Pushed;
 }
 
+// The instruction's cache entries (kMemberCacheWays of them), null when the
+// instruction has none.
+__attribute__((always_inline)) static inline SQMemberCache* CacheWays(const SQCallFrame* ci, const SQInstruction* pi) {
+    return pi->c == kNoMemberCache ? nullptr : &ci->membercaches[pi->c * kMemberCacheWays];
+}
+
 // The member word of `key` in the class, -1 when it has none. A locked class
 // (every class with instances) keeps its members' places, so the
-// instruction's cache answers for it from the second time on.
+// instruction's cache answers for it from the second time on. `serial` is
+// the class's, or the copy its instance holds (one read less). The first
+// class an instruction meets goes to the first way, which is read without
+// waiting for the serial; the others to the way of their serial.
 __attribute__((always_inline)) static inline SQInteger MemberOf(const SQCallFrame* ci, const SQInstruction* pi,
-                                                                const SQClass* cls, const SQString* key) {
-    uint64_t serial = cls->cacheserial;
-    SQMemberCache* cache = pi->c != kNoMemberCache
-                               ? &ci->membercaches[pi->c * kMemberCacheWays + (serial & (kMemberCacheWays - 1))]
-                               : nullptr;
-    if (cache && cache->classserial == serial) return cache->member;
+                                                                const SQClass* cls, uint64_t serial,
+                                                                const SQString* key) {
+    SQMemberCache* ways = CacheWays(ci, pi);
+    SQMemberCache* own = ways ? &ways[serial & (kMemberCacheWays - 1)] : nullptr;
+    if (ways) {
+        if (ways[0].classserial == serial) return ways[0].member;
+        if (own->classserial == serial) return own->member;
+    }
     SQTable::Node* n = cls->members->FindStr(key);
     if (!n) return -1;
-    if (cache && serial) *cache = SQMemberCache{serial, n->val.Int()};
+    if (ways && serial) *(ways[0].classserial == UINT64_MAX ? &ways[0] : own) = SQMemberCache{serial, n->val.Int()};
     return n->val.Int();
+}
+
+// The node of `key` in the table. The instruction keeps the index where it
+// found its key last time; a key sits in one node only, so a node holding
+// it is the answer whatever table or state of it the index came from.
+__attribute__((always_inline)) static inline SQTable::Node* TableNode(const SQCallFrame* ci, const SQInstruction* pi,
+                                                                     const SQTable* t, const SQString* key) {
+    SQMemberCache* ways = CacheWays(ci, pi);
+    SQMemberCache* hint = ways ? &ways[kTableHintSerial & (kMemberCacheWays - 1)] : nullptr;
+    if (hint && hint->classserial == kTableHintSerial && hint->member < t->numnodes) {
+        SQTable::Node* n = &t->nodes[hint->member];
+        if (n->key._unVal.pString == key && n->key._type == OT_STRING) return n;
+    }
+    SQTable::Node* n = t->FindStr(key);
+    if (n && hint) *hint = SQMemberCache{kTableHintSerial, (SQInteger)(n - t->nodes)};
+    return n;
+}
+
+// Where `obj.key` is when reading it needs neither delegation nor
+// metamethods (a table's own slot, an instance's or class's member, a method
+// of the string or array default delegate); null otherwise.
+__attribute__((always_inline)) static inline const Value* PlainMember(SQVM* v, const SQCallFrame* ci,
+                                                                     const SQInstruction* pi, const Value& obj,
+                                                                     const SQString* key) {
+    SQInteger m;
+    switch (obj._type) {
+    case OT_TABLE: {
+        SQTable::Node* n = TableNode(ci, pi, obj.Table(), key);
+        return n ? &n->val : nullptr;
+    }
+    case OT_INSTANCE: {
+        const SQInstance* inst = obj.Instance();
+        if ((m = MemberOf(ci, pi, inst->cls, inst->cacheserial, key)) < 0) return nullptr;
+        return (m & kMemberField) ? &inst->values[m & kMemberIndexMask] : &inst->cls->methods[m & kMemberIndexMask].val;
+    }
+    case OT_CLASS: {
+        const SQClass* cls = obj.Class();
+        if ((m = MemberOf(ci, pi, cls, cls->cacheserial, key)) < 0) return nullptr;
+        return (m & kMemberField) ? &cls->defaultvalues[m & kMemberIndexMask].val
+                                  : &cls->methods[m & kMemberIndexMask].val;
+    }
+    case OT_STRING:
+    case OT_ARRAY: {
+        // no own members with string keys to look at first
+        const Value& dd = obj._type == OT_STRING ? v->ss->string_dd : v->ss->array_dd;
+        SQTable::Node* n = TableNode(ci, pi, dd.Table(), key);
+        return n ? &n->val : nullptr;
+    }
+    default: return nullptr;
+    }
+}
+
+// The slot `obj[key]` reads and writes without delegation or metamethods:
+// a table's own slot or an instance's field; null otherwise.
+__attribute__((always_inline)) static inline Value* OwnSlot(const Value& obj, const Value& key) {
+    if (obj._type == OT_TABLE && key._type != OT_NULL) {
+        SQTable::Node* n = obj.Table()->Find(key);
+        return n ? &n->val : nullptr;
+    }
+    if (obj._type == OT_INSTANCE && key._type == OT_STRING) {
+        SQInstance* inst = obj.Instance();
+        SQTable::Node* n = inst->cls->members->FindStr(key.Str());
+        if (n && (n->val.Int() & kMemberField)) return &inst->values[n->val.Int() & kMemberIndexMask];
+    }
+    return nullptr;
 }
 
 // Pops the innermost script frame: closes its outers, drops its traps and
@@ -526,35 +602,10 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
         case OP_GETK: do_GETK: {
             const Value& obj = R[pi->b];
             const Value& key = ci->literals[pi->d];
-            if (obj._type == OT_TABLE) {
-                SQTable::Node* n = obj.Table()->FindStr(key.Str());
-                if (n && n->val._type != OT_WEAKREF) {
-                    R[pi->a] = n->val;
-                    DISPATCH();
-                }
-            } else if (obj._type == OT_INSTANCE) {
-                SQInstance* inst = obj.Instance();
-                SQInteger m = MemberOf(ci, pi, inst->cls, key.Str());
-                if (m >= 0) {
-                    const Value& v = (m & kMemberField) ? inst->values[m & kMemberIndexMask]
-                                                        : inst->cls->methods[m & kMemberIndexMask].val;
-                    if (v._type != OT_WEAKREF) {
-                        R[pi->a] = v;
-                        DISPATCH();
-                    }
-                }
-            } else if (obj._type == OT_CLASS) {
-                // as in base.method(): a member of the class itself
-                SQClass* cls = obj.Class();
-                SQInteger m = MemberOf(ci, pi, cls, key.Str());
-                if (m >= 0) {
-                    const Value& v = (m & kMemberField) ? cls->defaultvalues[m & kMemberIndexMask].val
-                                                        : cls->methods[m & kMemberIndexMask].val;
-                    if (v._type != OT_WEAKREF) {
-                        R[pi->a] = v;
-                        DISPATCH();
-                    }
-                }
+            const Value* found = PlainMember(this, ci, pi, obj, key.Str());
+            if (found && found->_type != OT_WEAKREF) {
+                R[pi->a] = *found;
+                DISPATCH();
             }
             SAVE_IP();
             Value tmp;
@@ -668,7 +719,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
 // strings and numbers concatenate in place; other values may have a _tostring
 #define CONCAT_PLAIN                                                                      \
     if (x._type == OT_STRING || y._type == OT_STRING) {                                   \
-        int r_ = ConcatPlain(x, y, R[pi->a]);                                             \
+        int r_ = ConcatPlain({&x, &y}, R[pi->a]);                                         \
         if (r_ < 0) THROW();                                                              \
         if (r_ > 0) DISPATCH();                                                           \
     }
@@ -677,6 +728,39 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             ARITH_INT_FAST(MUL, a_ * b_, *, )
 #undef CONCAT_PLAIN
 #undef ARITH_INT_FAST
+        case OP_ADDTO: do_ADDTO: {
+            // the two additions as ADD does them, one after the other
+            const Value& x = R[pi->b];
+            const Value& y = R[pi->c];
+            Value& acc = R[pi->a];
+            if (x._type == OT_INTEGER && y._type == OT_INTEGER && acc._type == OT_INTEGER) {
+                acc.SetInt((SQInteger)((uint32_t)acc.Int() + ((uint32_t)x.Int() + (uint32_t)y.Int())));
+                DISPATCH();
+            }
+            if (x._type & y._type & acc._type & SQOBJECT_NUMERIC) {
+                // a float somewhere: the sum of x and y first, integer or float
+                SQFloat sum = x._type == OT_INTEGER && y._type == OT_INTEGER
+                                  ? (SQFloat)(SQInteger)((uint32_t)x.Int() + (uint32_t)y.Int())
+                                  : x.ToFloat() + y.ToFloat();
+                acc.SetFloat(acc.ToFloat() + sum);
+                DISPATCH();
+            }
+            if ((x._type == OT_STRING || y._type == OT_STRING) && (acc._type == OT_STRING || acc.IsNumeric())) {
+                // text joined to text: one string, not one of x and y first
+                int r = ConcatPlain({&acc, &x, &y}, acc);
+                if (r < 0) THROW();
+                if (r > 0) DISPATCH();
+            }
+            SAVE_IP();
+            Value sum;
+            if (!ArithOp(OP_ADD, x, y, sum)) THROW();
+            RELOAD();
+            Value tmp;
+            if (!ArithOp(OP_ADD, R[pi->a], sum, tmp)) THROW();
+            RELOAD();
+            R[pi->a] = std::move(tmp);
+            DISPATCH();
+        }
         case OP_DIV: do_DIV:
         case OP_MOD: do_MOD: {
             const Value& x = R[pi->b];
@@ -914,24 +998,7 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             if (pi->op == OP_PREPCALLK) {
                 // a member found without metamethods is copied straight in
                 const Value& obj = R[pi->b];
-                SQString* key = ci->literals[pi->d].Str();
-                const Value* found = nullptr;
-                if (obj._type == OT_TABLE) {
-                    SQTable::Node* n = obj.Table()->FindStr(key);
-                    if (n) found = &n->val;
-                } else if (obj._type == OT_INSTANCE) {
-                    SQInstance* inst = obj.Instance();
-                    SQInteger m = MemberOf(ci, pi, inst->cls, key);
-                    if (m >= 0) {
-                        found = (m & kMemberField) ? &inst->values[m & kMemberIndexMask]
-                                                   : &inst->cls->methods[m & kMemberIndexMask].val;
-                    }
-                } else if (obj._type == OT_STRING || obj._type == OT_ARRAY) {
-                    // methods of the default delegate (no own members to look at first)
-                    const Value& dd = obj._type == OT_STRING ? ss->string_dd : ss->array_dd;
-                    SQTable::Node* n = dd.Table()->FindStr(key);
-                    if (n) found = &n->val;
-                }
+                const Value* found = PlainMember(this, ci, pi, obj, ci->literals[pi->d].Str());
                 if (found && found->_type != OT_WEAKREF) {
                     // `this` first: it keeps alive the object `found` is in
                     R[pi->a + 1] = obj;
@@ -1273,9 +1340,16 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_INC: do_INC: {
-            SAVE_IP();
             SQInteger delta = (int8_t)(pi->d & 0xFF);
             bool postfix = (pi->d & 0x100) != 0;
+            if (Value* slot = OwnSlot(R[pi->b], R[pi->c]); slot && slot->_type == OT_INTEGER) {
+                SQInteger old = slot->Int();
+                SQInteger nv = (SQInteger)((uint32_t)old + (uint32_t)delta);
+                slot->SetInt(nv);
+                R[pi->a].SetInt(postfix ? old : nv);
+                DISPATCH();
+            }
+            SAVE_IP();
             Value obj = R[pi->b];
             Value key = R[pi->c];
             Value old, nv;
@@ -1287,8 +1361,19 @@ bool SQVM::Execute(const Value& callee, SQInteger nargs, SQInteger base, Value& 
             DISPATCH();
         }
         case OP_COMPARITH: do_COMPARITH: {
-            SAVE_IP();
             int op = pi->d >> 16;
+            const Value& operand = R[pi->d & 0xFFFF];
+            if (operand._type == OT_INTEGER && (op == OP_ADD || op == OP_SUB || op == OP_MUL)) {
+                Value* slot = OwnSlot(R[pi->b], R[pi->c]);
+                if (slot && slot->_type == OT_INTEGER) {
+                    uint32_t x = (uint32_t)slot->Int(), y = (uint32_t)operand.Int();
+                    SQInteger r = (SQInteger)(op == OP_ADD ? x + y : op == OP_SUB ? x - y : x * y);
+                    slot->SetInt(r);
+                    R[pi->a].SetInt(r);
+                    DISPATCH();
+                }
+            }
+            SAVE_IP();
             Value obj = R[pi->b];
             Value key = R[pi->c];
             Value val = R[pi->d & 0xFFFF];

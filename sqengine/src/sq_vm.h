@@ -2,6 +2,7 @@
 #pragma once
 #include "sq_state.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,8 +163,8 @@ struct SQVM : SQCollectable {
     bool Negate(Value a, Value& res);
     bool StringCat(Value a, Value b, Value& res);
     // Concatenation of strings and numbers, read in place: nothing can run
-    // meanwhile. 1 done, 0 when either is something else, -1 error raised.
-    int ConcatPlain(const Value& a, const Value& b, Value& res);
+    // meanwhile. 1 done, 0 when any part is something else, -1 error raised.
+    int ConcatPlain(std::initializer_list<const Value*> parts, Value& res);
     bool GetDefaultDelegate(const Value& self, const Value& key, Value& dest);
     bool GetMetaMethod(const Value& obj, SQMetaMethod mm, Value& closure);
     bool CreateClassInstance(SQClass* cls, Value& inst, Value& ctor);

@@ -627,17 +627,18 @@ static bool AppendPlainText(std::string& buf, const Value& v) {
     }
 }
 
-int SQVM::ConcatPlain(const Value& a, const Value& b, Value& res) {
+int SQVM::ConcatPlain(std::initializer_list<const Value*> parts, Value& res) {
     std::string& buf = ss->concatbuffer;
     buf.clear();
-    if (!AppendPlainText(buf, a) || !AppendPlainText(buf, b)) return 0;
+    for (const Value* part : parts)
+        if (!AppendPlainText(buf, *part)) return 0;
     if (!ss->CanAllocate(buf.size())) return RaiseValue(ss->outofmemory) ? 1 : -1;
     res = Value(Str(buf.data(), (SQInteger)buf.size()));
     return 1;
 }
 
 bool SQVM::StringCat(Value a, Value b, Value& res) {
-    int plain = ConcatPlain(a, b, res);
+    int plain = ConcatPlain({&a, &b}, res);
     if (plain != 0) return plain > 0;
     Value sa, sb;
     if (!ToString(a, sa) || !ToString(b, sb)) return false;
