@@ -3,6 +3,7 @@
 #include "command_ids.h"
 #include "output_edit.h"
 #include "rk_os.h"
+#include "rk_string.h"
 
 namespace NemvoDeveloper {
 
@@ -46,12 +47,8 @@ void BuildMessages::WriteLog()
     try {
         RkOs::WriteFileAtomically(logPath_, Box().GetText());
     } catch (const RkOs::WriteFileException& error) {
-        std::string message = error.GetSystemMessageText();
-        while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-            message.pop_back();
-        }
         Box().AppendText("\r\nビルドログの書き込み中にエラーが発生しました。ファイル : " + logPath_ + "  メッセージ : " +
-                         message);
+                         Trim(error.GetSystemMessageText(), false, true));
     }
 }
 

@@ -307,6 +307,13 @@ std::wstring OutputEdit::GetWideText() const
     return text;
 }
 
+OutputEdit::Selection OutputEdit::GetSelection() const
+{
+    Selection selection;
+    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&selection.start), reinterpret_cast<LPARAM>(&selection.end));
+    return selection;
+}
+
 void OutputEdit::SelectBackwards(size_t start, size_t end) const
 {
     SendMessage(EM_SETSEL, end, static_cast<LPARAM>(start));
@@ -320,8 +327,7 @@ bool OutputEdit::OpenNextPlace(bool forward)
     for (size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 1)) {
         lineStarts.push_back(at + 1);
     }
-    DWORD selectionStart = 0;
-    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), 0);
+    const DWORD selectionStart = GetSelection().start;
     const size_t lines = lineStarts.size();
     const size_t current =
         static_cast<size_t>(std::ranges::upper_bound(lineStarts, selectionStart) - lineStarts.begin()) - 1;
@@ -357,9 +363,7 @@ bool OutputEdit::SelectOccurrence(const std::wstring& text, bool down, bool matc
         ToLower(box);
         ToLower(wanted);
     }
-    DWORD selectionStart = 0;
-    DWORD selectionEnd = 0;
-    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
+    const auto [selectionStart, selectionEnd] = GetSelection();
     size_t found = std::wstring::npos;
     if (down) {
         found = box.find(wanted, selectionEnd);
@@ -394,12 +398,11 @@ bool OutputEdit::OnKey(UINT key)
 
 void OutputEdit::ShowContextMenu(LPARAM position)
 {
+    const Selection selection = GetSelection();
     POINT point{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
     // From the keyboard: at the caret, inside the box.
     if (position == -1) {
-        DWORD selectionStart = 0;
-        SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), 0);
-        const auto caret = static_cast<DWORD>(SendMessage(EM_POSFROMCHAR, selectionStart));
+        const auto caret = static_cast<DWORD>(SendMessage(EM_POSFROMCHAR, selection.start));
         point = ClientToScreen(std::clamp<int>(static_cast<short>(LOWORD(caret)), 0, GetClientWidth()),
                                std::clamp<int>(static_cast<short>(HIWORD(caret)) + lineHeight_, 0, GetClientHeight()));
     }
@@ -409,10 +412,7 @@ void OutputEdit::ShowContextMenu(LPARAM position)
         menu.AppendItem(std::string(row.caption) + "\b" + MenuKeyText(row.key),
                         kFirstActionId + static_cast<UINT>(index));
     }
-    DWORD selectionStart = 0;
-    DWORD selectionEnd = 0;
-    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
-    menu.GetItem(kCopy).SetEnabled(selectionStart != selectionEnd);
+    menu.GetItem(kCopy).SetEnabled(selection.start != selection.end);
     menu.TrackPopup(*this, point.x, point.y);
 }
 

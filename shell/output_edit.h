@@ -91,6 +91,12 @@ private:
     std::string LineAt(int x, int y) const;
     void OnDoubleClick(int x, int y) const;
     std::wstring GetWideText() const;
+    // In UTF-16 units, as the box counts.
+    struct Selection {
+        DWORD start = 0;
+        DWORD end = 0;
+    };
+    Selection GetSelection() const;
     // Selects from the end to the start, so that scrolling shows the start.
     void SelectBackwards(size_t start, size_t end) const;
     void CountMessages(std::string_view text);

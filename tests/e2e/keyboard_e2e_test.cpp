@@ -3,6 +3,7 @@
 // from the menus and left with Escape, a file removed again; and the focus,
 // which a build leaves where the user had it.
 
+#include "nd_build_support.h"
 #include "nd_e2e_support.h"
 
 #include <gtest/gtest.h>
@@ -28,21 +29,6 @@ SessionOptions KeyboardOptions(std::string arguments)
     SessionOptions options = Options(kSettings, std::move(arguments));
     options.tools = {HostPath(RK_E2E_TOOL_RK_FAKE_NMAKE), HostPath(RK_E2E_TOOL_RK_ECHO_TARGET)};
     return options;
-}
-
-Window OutputBox(const Window& main)
-{
-    return main.Wait({.id = kTabWindow}).Wait({.className = "Edit"});
-}
-
-// The compile-result box's last line once the build has ended and the
-// build commands are back.
-std::string BuildResult(const Window& main)
-{
-    std::string text;
-    WaitUntil([&] { return (text = OutputBox(main).Text()).ends_with(" sec)"); }, "the result line", 30000);
-    WaitUntil([&] { return MainToolBar(main).Button(kMake).Enabled(); }, "the build commands back");
-    return text.substr(text.rfind("\r\n") + 2);
 }
 
 // Alt and the menu's letter, then the item's letter.
@@ -134,7 +120,8 @@ TEST(Keyboard, TheMainStepsWithKeysAlone)
 
     // Make with F6: the Makefile names the file, the target is built.
     PressKeys("F6");
-    EXPECT_TRUE(BuildResult(main).starts_with("Success End.")) << OutputBox(main).Text();
+    WaitForEarlierKeys(main);
+    WaitForResult(main, "Success");
     const std::string makefile = session.ReadFile(kFolder + "\\Debug\\Makefile");
     EXPECT_NE(makefile.find("main.obj"), std::string::npos) << makefile;
     EXPECT_TRUE(session.FileExists(kFolder + "\\Debug\\target.exe"));
@@ -179,9 +166,10 @@ TEST(Keyboard, ABuildLeavesTheFocusWhereItWas)
 
     for (const char* keys : {"F6", "F7"}) {
         SCOPED_TRACE(keys);
+        // Once the key is handled the box holds the new build's output only.
         PressKeys(keys);
-        EXPECT_TRUE(BuildResult(main).starts_with("Success End."));
         WaitForEarlierKeys(main);
+        WaitForResult(main, "Success");
         EXPECT_TRUE(tree.HasFocus());
     }
 
@@ -189,8 +177,8 @@ TEST(Keyboard, ABuildLeavesTheFocusWhereItWas)
     Click(box);
     WaitUntil([&] { return box.HasFocus(); }, "the focus in the output box");
     PressKeys("F6");
-    EXPECT_TRUE(BuildResult(main).starts_with("Success End."));
     WaitForEarlierKeys(main);
+    WaitForResult(main, "Success");
     EXPECT_TRUE(box.HasFocus());
     EXPECT_EQ(session.Close(), 0u);
 }

@@ -291,28 +291,32 @@ TEST(OutputEditTest, FindsTextForwardsAndBackwardsAroundTheEnds)
     OutputEdit& box = form.Box();
     box.AppendText("one Apple\r\ntwo apple\r\n日本語のapple\r\n");
     box.SendMessage(EM_SETSEL, 0, 0);
-    const auto start = [&box] { return Selection(box).first; };
-    EXPECT_TRUE(box.SelectOccurrence(L"apple", true, false));
-    EXPECT_EQ(start(), 4u);
-    EXPECT_EQ(SelectedText(box), "Apple");
-    EXPECT_TRUE(box.SelectOccurrence(L"apple", true, false));
-    EXPECT_EQ(start(), 15u);
-    EXPECT_TRUE(box.SelectOccurrence(L"apple", true, false));
-    EXPECT_EQ(start(), 26u);
-    // Past the last one it starts over; backwards likewise.
-    EXPECT_TRUE(box.SelectOccurrence(L"apple", true, false));
-    EXPECT_EQ(start(), 4u);
-    EXPECT_TRUE(box.SelectOccurrence(L"apple", false, false));
-    EXPECT_EQ(start(), 26u);
-    EXPECT_TRUE(box.SelectOccurrence(L"apple", false, false));
-    EXPECT_EQ(start(), 15u);
-    // Case counts when asked.
-    EXPECT_TRUE(box.SelectOccurrence(L"Apple", true, true));
-    EXPECT_EQ(start(), 4u);
-    EXPECT_TRUE(box.SelectOccurrence(L"Apple", true, true));
-    EXPECT_EQ(start(), 4u);
-    EXPECT_TRUE(box.SelectOccurrence(RkToWide("語のa"), true, true));
-    EXPECT_EQ(SelectedText(box), "語のa");
+    // Each search goes on from the selection the one before left.
+    struct Step {
+        std::string text;
+        bool down;
+        bool matchCase;
+        DWORD start;
+        std::string selected;
+    };
+    const Step steps[] = {
+        {"apple", true, false, 4, "Apple"},
+        {"apple", true, false, 15, "apple"},
+        {"apple", true, false, 26, "apple"},
+        // Past the last one it starts over; backwards likewise.
+        {"apple", true, false, 4, "Apple"},
+        {"apple", false, false, 26, "apple"},
+        {"apple", false, false, 15, "apple"},
+        // Case counts when asked.
+        {"Apple", true, true, 4, "Apple"},
+        {"Apple", true, true, 4, "Apple"},
+        {"語のa", true, true, 24, "語のa"},
+    };
+    for (const Step& step : steps) {
+        EXPECT_TRUE(box.SelectOccurrence(RkToWide(step.text), step.down, step.matchCase)) << step.text;
+        EXPECT_EQ(Selection(box).first, step.start) << step.text;
+        EXPECT_EQ(SelectedText(box), step.selected) << step.text;
+    }
     EXPECT_FALSE(box.SelectOccurrence(L"pear", true, false));
     EXPECT_EQ(SelectedText(box), "語のa");
 }
