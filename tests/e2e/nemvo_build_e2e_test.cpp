@@ -3,6 +3,7 @@
 // Makefile, start the make tool with the same command line in the same
 // folder and print what the window's compile-result tab shows.
 
+#include "nd_build_support.h"
 #include "nd_e2e_support.h"
 #include "rk_os.h"
 #include "rk_program_run.h"
@@ -19,8 +20,6 @@ namespace {
 using namespace RkDriver;
 using namespace NdE2e;
 
-constexpr int kBuildTimeout = 30000;
-
 // Tool paths and environment values that the Makefile takes over.
 constexpr const char* kSettings = "[NemvoDeveloper]\r\nTestMode=0\r\n[Compiler]\r\n"
                                   "MakeCommandPathX86=nmake.exe\r\nCompilerPathX86=C:\\vc\\bin\\cl.exe\r\n"
@@ -35,23 +34,11 @@ std::string WithoutSeconds(const std::string& text)
     return std::regex_replace(text, seconds, "End. (S sec)");
 }
 
-std::vector<std::string> LogLines(const Session& session)
-{
-    std::vector<std::string> lines;
-    const std::string log = session.FileExists("nmake-log.txt") ? session.ReadFile("nmake-log.txt") : "";
-    for (size_t at = 0; at < log.size();) {
-        const size_t end = log.find("\r\n", at);
-        lines.push_back(log.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
 // The compile-result box's text once a build has ended and the commands
 // are back.
 std::string WaitForResult(const Window& main)
 {
-    const Window box = main.Wait({.id = kTabWindow}).Wait({.className = "Edit"});
+    const Window box = OutputBox(main);
     std::string text;
     WaitUntil(
         [&] {
@@ -104,11 +91,11 @@ TEST(NemvoBuild, BuildsAsTheWindowsCommandsDo)
     };
     for (const Step& step : steps) {
         const std::string makefile = "hello\\" + step.structure + "\\Makefile";
-        const size_t runs = LogLines(session).size();
+        const size_t runs = LogLines(session, "nmake-log.txt").size();
         step.inTheWindow();
-        WaitUntil([&] { return LogLines(session).size() > runs; }, step.what, kBuildTimeout);
+        WaitUntil([&] { return LogLines(session, "nmake-log.txt").size() > runs; }, step.what, kBuildTimeout);
         const std::string shown = WithoutSeconds(WaitForResult(main));
-        const std::vector<std::string> afterWindow = LogLines(session);
+        const std::vector<std::string> afterWindow = LogLines(session, "nmake-log.txt");
         const std::vector<std::string> windowRuns(afterWindow.begin() + static_cast<long>(runs), afterWindow.end());
         const std::string windowMakefile = session.ReadFile(makefile);
         RkOs::Remove(session.PathOf(makefile));
@@ -118,7 +105,7 @@ TEST(NemvoBuild, BuildsAsTheWindowsCommandsDo)
         EXPECT_EQ(console.WaitForExit(), 0u) << step.what << "\n" << console.Error();
         EXPECT_EQ(WithoutSeconds(console.Output()), shown) << step.what;
         EXPECT_EQ(console.Error(), "") << step.what;
-        const std::vector<std::string> afterConsole = LogLines(session);
+        const std::vector<std::string> afterConsole = LogLines(session, "nmake-log.txt");
         EXPECT_EQ(std::vector<std::string>(afterConsole.begin() + static_cast<long>(afterWindow.size()),
                                            afterConsole.end()),
                   windowRuns)

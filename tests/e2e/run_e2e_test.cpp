@@ -5,6 +5,7 @@
 // copies of our echo target (tools/test_doubles), which reports how it was
 // started and echoes its input.
 
+#include "nd_build_support.h"
 #include "nd_e2e_support.h"
 
 #include <tlhelp32.h>
@@ -552,12 +553,6 @@ void ExpectOutputProgramRunningAlone(const Window& main, bool running)
     }
     EXPECT_EQ(MenuBar(main).Item({kTools, "外部プログラムを終了させる(&X)"}).enabled, running);
     EXPECT_EQ(MainToolBar(main).Button(kKillExternalProgram).Enabled(), running);
-}
-
-void PressOnMain(const Window& main, std::string_view keys)
-{
-    main.Activate();
-    PressKeys(keys);
 }
 
 // Output cut between two reads inside a character, and a target whose exit

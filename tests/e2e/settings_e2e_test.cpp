@@ -5,6 +5,7 @@
 // shortcut, the external-program menus); besides, the version information
 // and a new project.
 
+#include "nd_build_support.h"
 #include "nd_e2e_support.h"
 #include "nd_settings_sheet.h"
 
@@ -641,12 +642,6 @@ void WaitForMakeRuns(const Session& session, const Window& main, const std::vect
 {
     WaitUntil([&] { return MakeTargets(session) == targets; }, "the make runs", 30000);
     WaitUntil([&] { return MainToolBar(main).Button(kMake).Enabled(); }, "the build commands back", 30000);
-}
-
-void PressOnMain(const Window& main, std::string_view keys)
-{
-    main.Activate();
-    PressKeys(keys);
 }
 
 TEST(Settings, ABuildKeySetInTheSheetReplacesTheOldOneAtOnce)
